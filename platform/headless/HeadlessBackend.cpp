@@ -1,0 +1,170 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "platform/core/InputTranslator.h"
+
+namespace platform {
+
+bool HeadlessBackend::CreateWindow(const std::wstring& title, int, int, int width, int height, bool)
+{
+    m_hasWindow = true;
+    m_visible = false;
+    m_width = width;
+    m_height = height;
+    m_title = title;
+    return true;
+}
+
+void HeadlessBackend::ShowWindow(bool visible) { m_visible = visible; }
+
+void HeadlessBackend::DestroyWindow()
+{
+    m_hasWindow = false;
+    m_visible = false;
+}
+
+void HeadlessBackend::PumpEvents(InputTranslator& translator)
+{
+    std::deque<RawEvent> events;
+    {
+        std::lock_guard lock(m_mutex);
+        events.swap(m_pending);
+    }
+    for (const RawEvent& e : events) translator.Translate(e);
+}
+
+void HeadlessBackend::WaitForEvents(int milliseconds)
+{
+    std::unique_lock lock(m_mutex);
+    if (milliseconds < 0) {
+        m_wake.wait(lock, [&] { return m_woken || !m_pending.empty(); });
+    } else {
+        m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return m_woken || !m_pending.empty(); });
+    }
+    m_woken = false;
+}
+
+void HeadlessBackend::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+    }
+    m_wake.notify_all();
+}
+
+void HeadlessBackend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    m_frameWidth = width;
+    m_frameHeight = height;
+    m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(m_frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                    pixels + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
+    }
+    ++m_framesPresented;
+}
+
+std::uint32_t HeadlessBackend::PixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_frameWidth || y >= m_frameHeight) return 0;
+    const std::uint8_t* p = m_frame.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_frameWidth) +
+                                              static_cast<std::size_t>(x)) * 4;
+    return (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[2]) << 16) |
+           (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+}
+
+void HeadlessBackend::Inject(const RawEvent& event)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(event);
+    }
+    m_wake.notify_all();
+}
+
+void HeadlessBackend::MouseMove(int x, int y)
+{
+    RawEvent e;
+    e.type = RawEventType::MouseMove;
+    e.x = x;
+    e.y = y;
+    Inject(e);
+}
+
+void HeadlessBackend::ButtonDown(MouseButton button, int x, int y)
+{
+    RawEvent e;
+    e.type = RawEventType::ButtonDown;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    Inject(e);
+}
+
+void HeadlessBackend::ButtonUp(MouseButton button, int x, int y)
+{
+    RawEvent e;
+    e.type = RawEventType::ButtonUp;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    Inject(e);
+}
+
+void HeadlessBackend::Wheel(int steps, int x, int y)
+{
+    RawEvent e;
+    e.type = RawEventType::Wheel;
+    e.wheelSteps = steps;
+    e.x = x;
+    e.y = y;
+    Inject(e);
+}
+
+void HeadlessBackend::KeyDown(int vk, bool repeat)
+{
+    RawEvent e;
+    e.type = RawEventType::KeyDown;
+    e.key = vk;
+    e.repeat = repeat;
+    Inject(e);
+}
+
+void HeadlessBackend::KeyUp(int vk)
+{
+    RawEvent e;
+    e.type = RawEventType::KeyUp;
+    e.key = vk;
+    Inject(e);
+}
+
+void HeadlessBackend::Text(const std::u32string& text)
+{
+    RawEvent e;
+    e.type = RawEventType::Text;
+    e.text = text;
+    Inject(e);
+}
+
+void HeadlessBackend::Window(RawEventType type)
+{
+    RawEvent e;
+    e.type = type;
+    e.x = m_width;
+    e.y = m_height;
+    Inject(e);
+}
+
+HeadlessBackend& UseHeadless()
+{
+    auto backend = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& ref = *backend;
+    SetBackend(std::move(backend));
+    return ref;
+}
+
+}  // namespace platform

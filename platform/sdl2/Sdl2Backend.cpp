@@ -1,0 +1,299 @@
+#include "platform/sdl2/Sdl2Backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/core/InputTranslator.h"
+#include "platform/text/Utf8.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/Messages.h"
+
+namespace platform {
+
+Sdl2Backend::Sdl2Backend() = default;
+
+Sdl2Backend::~Sdl2Backend()
+{
+    DestroyWindow();
+    if (m_videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Sdl2Backend::InitVideo()
+{
+    if (m_videoReady) return true;
+    // The frame is made in software: keep OpenGL (and its memory and start-up cost) out of the window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        OutputDebugStringW((L"SDL video: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        return false;
+    }
+    m_videoReady = true;
+    m_wakeEvent = SDL_RegisterEvents(1);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name == "offscreen" || name == "dummy") {
+        OutputDebugStringW((L"No display reachable: SDL uses its " + FromUtf8(name) + L" video driver\n").c_str());
+    }
+    return true;
+}
+
+bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup)
+{
+    if (!InitVideo()) return false;
+    DestroyWindow();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (popup) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    const int wx = popup ? 0 : x;
+    const int wy = popup ? 0 : y;
+    m_window = SDL_CreateWindow(ToUtf8(title).c_str(), wx, wy, width, height, flags);
+    if (m_window == nullptr) {
+        OutputDebugStringW((L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (m_renderer == nullptr) {
+        OutputDebugStringW((L"SDL renderer: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        DestroyWindow();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(m_renderer, width, height);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    m_width = width;
+    m_height = height;
+    m_presented = false;
+    SDL_StartTextInput();
+    return m_texture != nullptr;
+}
+
+void Sdl2Backend::ShowWindow(bool visible)
+{
+    if (m_window == nullptr) return;
+    if (visible) {
+        SDL_ShowWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        if (!m_presented) PresentBlack();
+    } else {
+        SDL_HideWindow(m_window);
+    }
+}
+
+void Sdl2Backend::DestroyWindow()
+{
+    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+    if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
+    if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+}
+
+void Sdl2Backend::PresentBlack()
+{
+    if (m_renderer == nullptr) return;
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderPresent(m_renderer);
+}
+
+void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+{
+    if (m_renderer == nullptr || m_texture == nullptr || pixels == nullptr) return;
+    if (width != m_width || height != m_height) return;
+    // B, G, R, A bytes are ARGB8888 words on a little-endian machine.
+    SDL_UpdateTexture(m_texture, nullptr, pixels, pitch);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+    m_presented = true;
+}
+
+void Sdl2Backend::PumpEvents(InputTranslator& translator)
+{
+    if (!m_videoReady) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Translate(event, translator);
+}
+
+void Sdl2Backend::WaitForEvents(int milliseconds)
+{
+    if (!m_videoReady) {
+        if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void Sdl2Backend::Wake()
+{
+    if (!m_videoReady || m_wakeEvent == static_cast<std::uint32_t>(-1)) return;
+    SDL_Event event{};
+    event.type = m_wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+std::int64_t Sdl2Backend::NowMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Sdl2Backend::SetCursorVisible(bool visible)
+{
+    if (m_videoReady) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+namespace {
+
+MouseButton ButtonOf(Uint8 sdlButton, bool& known)
+{
+    known = true;
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    default: known = false; return MouseButton::Left;
+    }
+}
+
+std::u32string Utf32(const char* utf8)
+{
+    std::u32string out;
+    for (wchar_t c : FromUtf8(utf8)) out += static_cast<char32_t>(c);
+    return out;
+}
+
+}  // namespace
+
+void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
+{
+    RawEvent raw;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        raw.type = event.type == SDL_KEYDOWN ? RawEventType::KeyDown : RawEventType::KeyUp;
+        raw.key = VirtualKeyFromScancode(event.key.keysym.scancode);
+        raw.repeat = event.key.repeat != 0;
+        if (raw.key == 0) return;
+        const int sc = event.key.keysym.scancode;
+        raw.extended = sc == SDL_SCANCODE_RCTRL || sc == SDL_SCANCODE_RALT || sc == SDL_SCANCODE_KP_ENTER ||
+                       sc == SDL_SCANCODE_KP_DIVIDE || (sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        raw.type = RawEventType::Text;
+        raw.text = Utf32(event.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        raw.type = RawEventType::MouseMove;
+        raw.x = event.motion.x;
+        raw.y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool known = false;
+        raw.button = ButtonOf(event.button.button, known);
+        if (!known) return;
+        raw.type = event.type == SDL_MOUSEBUTTONDOWN ? RawEventType::ButtonDown : RawEventType::ButtonUp;
+        raw.x = event.button.x;
+        raw.y = event.button.y;
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        raw.type = RawEventType::Wheel;
+        raw.wheelSteps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        const POINT at = translator.Cursor();
+        raw.x = at.x;
+        raw.y = at.y;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN: raw.type = RawEventType::Shown; break;
+        case SDL_WINDOWEVENT_HIDDEN: raw.type = RawEventType::Hidden; break;
+        case SDL_WINDOWEVENT_MINIMIZED: raw.type = RawEventType::Minimized; break;
+        case SDL_WINDOWEVENT_RESTORED:
+            raw.type = RawEventType::Restored;
+            raw.x = m_width;
+            raw.y = m_height;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: raw.type = RawEventType::Exposed; break;
+        case SDL_WINDOWEVENT_LEAVE: raw.type = RawEventType::MouseLeave; break;
+        case SDL_WINDOWEVENT_CLOSE: raw.type = RawEventType::CloseRequested; break;
+        default: return;
+        }
+        break;
+    default:
+        return;  // the wake event, SDL_QUIT (the window's close comes first) and everything else
+    }
+    translator.Translate(raw);
+}
+
+int VirtualKeyFromScancode(int scancode)
+{
+    // Scancodes are positions, as virtual keys of letters and digits are on every layout.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0) return '0';
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return VK_F1 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
+        return VK_NUMPAD1 + (scancode - SDL_SCANCODE_KP_1);
+    }
+    switch (scancode) {
+    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
+    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_RETURN: return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return VK_TAB;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH: return VK_OEM_2;
+    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
+    case SDL_SCANCODE_INSERT: return VK_INSERT;
+    case SDL_SCANCODE_HOME: return VK_HOME;
+    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
+    case SDL_SCANCODE_DELETE: return VK_DELETE;
+    case SDL_SCANCODE_END: return VK_END;
+    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
+    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+    case SDL_SCANCODE_LEFT: return VK_LEFT;
+    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_UP: return VK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDL_SCANCODE_APPLICATION: return VK_APPS;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return VK_MENU;
+    case SDL_SCANCODE_LGUI: return VK_LWIN;
+    case SDL_SCANCODE_RGUI: return VK_RWIN;
+    default: return 0;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The real backend: one SDL2 window, full screen, with the 800x600 frame scaled and letterboxed in software.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+class Sdl2Backend : public Backend {
+public:
+    Sdl2Backend();
+    ~Sdl2Backend() override;
+
+    const char* Name() const override { return "sdl2"; }
+    bool IsHeadless() const override { return false; }
+
+    bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup) override;
+    void ShowWindow(bool visible) override;
+    void DestroyWindow() override;
+
+    void PumpEvents(InputTranslator& translator) override;
+    void WaitForEvents(int milliseconds) override;
+    void Wake() override;
+
+    std::int64_t NowMicros() override;
+    void SetCursorVisible(bool visible) override;
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch) override;
+
+    SDL_Window* Window() const { return m_window; }
+
+private:
+    bool InitVideo();
+    void Translate(const SDL_Event& event, InputTranslator& translator);
+    void PresentBlack();
+
+    bool m_videoReady = false;
+    std::uint32_t m_wakeEvent = 0;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_presented = false;
+};
+
+// Maps an SDL scancode to a virtual-key code; 0 when it has none.
+int VirtualKeyFromScancode(int scancode);
+
+}  // namespace platform

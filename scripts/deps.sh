@@ -1,0 +1,23 @@
+# Sourced by run.sh, test.sh and bench.sh: installs the Debian packages that are missing, and nothing else.
+
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config libboost-dev libxerces-c-dev libogg-dev libvorbis-dev libtheora-dev
+  libagg-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsdl2-dev libcairo2-dev
+  libcups2-dev cups cups-client"
+TEST_PACKAGES="xvfb xdotool googletest libgtest-dev"
+BENCH_PACKAGES="libbenchmark-dev"
+
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
