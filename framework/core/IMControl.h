@@ -1,0 +1,119 @@
+// The base of every element of the control tree: parent link, state flags, the 19 signals and default handlers.
+#pragma once
+
+#include <boost/signals2/trackable.hpp>
+
+#include "framework/core/IMEvent.h"
+#include "framework/core/IMSignals.h"
+
+class IMEmptyView;
+template <class V>
+class IMDialogBase;
+
+class IMControl : public boost::signals2::trackable {
+public:
+    IMControl(IMDialogBase<IMEmptyView>* parent, int layer);
+    virtual ~IMControl();
+    IMControl(const IMControl&) = delete;
+    IMControl& operator=(const IMControl&) = delete;
+
+    virtual void Reserved() {}
+    virtual long SetFocus(bool focus);
+    virtual long Disable();
+    virtual long Enable();
+    virtual long Hide();
+    virtual long Show();
+    virtual long Close();
+    virtual void SetDirty(bool dirty);
+    virtual bool IsDirty() = 0;
+    virtual bool IsFocusable() { return m_isFocusable; }
+    virtual void SetFocusable(bool focusable) { m_isFocusable = focusable; }
+    virtual bool IsEnabled() { return m_isEnabled; }
+    virtual bool IsHidden() { return m_isHidden; }
+    virtual bool IsHovered() { return m_isHovered; }
+    virtual bool IsPressed() { return m_isPressed; }
+    virtual bool IsClosing() { return m_isClosing; }
+    virtual bool IsFocused() { return m_isFocused; }
+    // The point is in the parent's coordinates.
+    virtual bool HitTest(int x, int y) = 0;
+    virtual long OnMouseMove(const IMMouseEvent& e);
+    virtual long OnMouseButton(const IMMouseEvent& e);
+    virtual long OnClick(const IMMouseEvent& e);
+    virtual long OnMouseEnter(const IMMouseEvent& e);
+    virtual long OnMouseLeave(const IMMouseEvent& e);
+    virtual long OnKey(const IMKeyboardEvent& e);
+    virtual long OnPaint(const IMEvent& e);
+    virtual long OnIdle(const IMEvent& e);
+    virtual long OnClose(const IMEvent& e);
+    virtual long OnSetFocus(const IMEvent& e);
+    virtual long OnKillFocus(const IMEvent& e);
+    virtual void SetRect(const RECT& rect) = 0;
+    virtual RECT GetRect() = 0;
+    virtual long Detach();
+    virtual long DrawView() = 0;
+    virtual long OnTick() { return 0; }
+
+    template <class Slot>
+    IMConnection ConnectClose(const Slot& slot) { return m_onClose.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectDisable(const Slot& slot) { return m_onDisable.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectEnable(const Slot& slot) { return m_onEnable.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectHide(const Slot& slot) { return m_onHide.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectShow(const Slot& slot) { return m_onShow.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectDirty(const Slot& slot) { return m_onDirty.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectSetFocus(const Slot& slot) { return m_onSetFocus.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectKillFocus(const Slot& slot) { return m_onKillFocus.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectMouseMove(const Slot& slot) { return m_onMouseMove.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectMouseButton(const Slot& slot) { return m_onMouseButton.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectClick(const Slot& slot) { return m_onClick.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectMouseEnter(const Slot& slot) { return m_onMouseEnter.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectMouseLeave(const Slot& slot) { return m_onMouseLeave.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectKey(const Slot& slot) { return m_onKey.connect(slot); }
+    template <class Slot>
+    IMConnection ConnectKeyDown(const Slot& slot) { return m_onKeyDown.connect(slot); }
+
+    IMDialogBase<IMEmptyView>* GetParent() const { return m_parent; }
+
+protected:
+    IMDialogBase<IMEmptyView>* const m_parent;
+
+    IMEventSignal m_onPaint;
+    IMEventSignal m_onClose;
+    IMEventSignal m_onIdle;
+    IMEventSignal m_onDisable;
+    IMEventSignal m_onEnable;
+    IMEventSignal m_onHide;
+    IMEventSignal m_onShow;
+    IMEventSignal m_onDirty;
+    IMEventSignal m_onSetFocus;
+    IMEventSignal m_onKillFocus;
+    IMMouseSignal m_onMouseMove;
+    IMMouseSignal m_onMouseButton;
+    IMMouseSignal m_onClick;
+    IMMouseSignal m_onMouseEnter;
+    IMMouseSignal m_onMouseLeave;
+    IMMouseSignal m_onDoubleClick;
+    IMKeyboardSignal m_onKey;
+    IMKeyboardSignal m_onKeyDown;
+    IMKeyboardSignal m_onKeyUp;
+
+    bool m_isHovered = false;
+    bool m_isPressed = false;
+    bool m_isEnabled = true;
+    bool m_isHidden = false;
+    bool m_isFocused = false;
+    bool m_isClosing = false;
+    bool m_isFocusable = false;
+};

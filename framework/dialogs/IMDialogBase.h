@@ -1,0 +1,68 @@
+// The container of the control tree: children in layers, hover and focus tracking, deferred merging and deletion.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "framework/controls/IMViewControl.h"
+#include "framework/views/IMEmptyView.h"
+
+template <class V>
+class IMDialogBase;
+
+template <>
+class IMDialogBase<IMEmptyView> : public IMViewControl<IMEmptyView> {
+public:
+    using Layers = std::map<int, std::vector<IMControl*>>;
+
+    // Without a rectangle the dialog covers the whole back buffer.
+    IMDialogBase(IMDialogBase<IMEmptyView>* parent, const RECT* rect, int layer);
+    ~IMDialogBase() override;
+
+    void SetDirty(bool dirty) override;
+    bool IsDirty() override;
+    bool HitTest(int x, int y) override;
+    long OnMouseMove(const IMMouseEvent& e) override;
+    long OnMouseButton(const IMMouseEvent& e) override;
+    long OnMouseLeave(const IMMouseEvent& e) override;
+    long OnKey(const IMKeyboardEvent& e) override;
+    long OnPaint(const IMEvent& e) override;
+    long OnIdle(const IMEvent& e) override;
+    long OnClose(const IMEvent& e) override;
+    long OnKillFocus(const IMEvent& e) override;
+
+    IMControl* AddChild(IMControl* child, int layer);
+    void RemoveChild(IMControl* child);
+    int FindChildLayer(IMControl* child);
+    void SetChildLayer(IMControl* child);
+    void TrackHover(const IMMouseEvent& ev);
+    void DeletePendingChildren();
+    long OnChildFocus(const IMEvent& e);
+    IMMouseEvent MakeHoverEvent(IMControl* sender);
+
+    // Factories: each creates a child that joins this dialog's layers at its next idle pass.
+    static IMDialogBase<IMEmptyView>* AddPanel(IMDialogBase<IMEmptyView>* parent, int x, int y, int width, int height,
+                                               int layer);
+
+    IMControl* GetHovered() const { return m_hovered; }
+    IMControl* GetFocused() const { return m_focused; }
+    const Layers& GetLayers() const { return m_layers; }
+
+protected:
+    // Deletes every child, merged or not yet merged; the window does this while textures can still be released.
+    void DeleteAllChildren();
+
+    Layers m_layers;
+    Layers m_added;
+    std::vector<IMControl*> m_pending;
+    IMControl* m_hovered = nullptr;
+    IMControl* m_focused = nullptr;
+    POINT m_lastCursor{0, 0};
+
+private:
+    bool IsMerged(IMControl* child) const;
+    template <class F>
+    void ForEachChild(F&& f) const;
+};
+
+using IMDialog = IMDialogBase<IMEmptyView>;
