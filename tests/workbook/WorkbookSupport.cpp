@@ -188,6 +188,7 @@ int Run(const std::vector<std::string>& argv, const std::map<std::string, std::s
         for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         if (output != nullptr) {
             ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::dup2(pipeFds[1], STDERR_FILENO);
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
         }
@@ -282,7 +283,7 @@ PrivateCupsd::PrivateCupsd() : m_dir(m_temp.Path())
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (status != 0 || Run({"lpadmin", "-d", kQueue}) != 0) {
+    if (status != 0 || Run({"lpadmin", "-d", kQueue}, {}, &output) != 0) {
         m_failure = "lpadmin failed: " + output + ReadFile(m_dir / "log" / "error_log");
         return;
     }
@@ -297,7 +298,7 @@ PrivateCupsd::~PrivateCupsd()
     }
 }
 
-int PrivateCupsd::WaitForCompletedJob(const std::string& title, int timeoutSeconds) const
+int PrivateCupsd::WaitForCompletedJob(const std::string& title, int afterId, int timeoutSeconds) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -306,7 +307,7 @@ int PrivateCupsd::WaitForCompletedJob(const std::string& title, int timeoutSecon
         int found = 0;
         bool ended = false;
         for (int i = 0; i < count; ++i) {
-            if (jobs[i].title == nullptr || title != jobs[i].title) continue;
+            if (jobs[i].id <= afterId || jobs[i].title == nullptr || title != jobs[i].title) continue;
             if (jobs[i].state == IPP_JSTATE_COMPLETED) found = jobs[i].id;
             if (jobs[i].state >= IPP_JSTATE_STOPPED) ended = true;
         }

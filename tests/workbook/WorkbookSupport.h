@@ -55,7 +55,8 @@ struct PdfText {
 // Runs pdftotext -bbox on the PDF bytes.
 PdfText ReadPdf(const std::string& pdf);
 
-// Runs a command (argv) with extra environment variables, waits for it; returns its exit status.
+// Runs a command (argv) with extra environment variables, waits for it; returns its exit status. With output,
+// its standard output and error are collected there.
 int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
         std::string* output = nullptr);
 
@@ -70,8 +71,8 @@ public:
     bool Started() const { return m_started; }
     const std::string& Failure() const { return m_failure; }
     std::filesystem::path OutputFile() const { return m_dir / "out.pdf"; }
-    // Waits for the queue's job with this title to complete; returns its id, or 0.
-    int WaitForCompletedJob(const std::string& title, int timeoutSeconds = 60) const;
+    // Waits for a job with this title and an id above afterId to complete; returns its id, or 0.
+    int WaitForCompletedJob(const std::string& title, int afterId, int timeoutSeconds = 60) const;
     // The jobs the queue has seen, by title.
     std::vector<std::string> JobTitles() const;
 
