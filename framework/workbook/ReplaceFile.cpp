@@ -58,6 +58,14 @@ void ReplaceFile(const std::string& path, std::string_view bytes)
         ::unlink(temporary.c_str());
         Fail("Cannot write", path, error);
     }
+    // The rename itself is durable only once the folder is flushed.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }
 
 }  // namespace workbook

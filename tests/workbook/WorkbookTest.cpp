@@ -25,6 +25,18 @@ Row DataRow(const std::string& caption, const std::string& value, const std::str
     return {{"String", caption}, {type, value}};
 }
 
+// Nine levels of ten references each: a billion expansions unless the parser stops early.
+std::string EntityBomb()
+{
+    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE Workbook [<!ENTITY e0 \"ha\">";
+    for (int level = 1; level <= 9; ++level) {
+        xml += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) xml += "&e" + std::to_string(level - 1) + ";";
+        xml += "\">";
+    }
+    return xml + "]><Workbook>&e9;</Workbook>";
+}
+
 }  // namespace
 
 TEST(Workbook, ANewFileStartsFromTheTemplateWithThePupilsSheet)
@@ -182,6 +194,7 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"empty", ""},
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
+        {"entity bomb", EntityBomb()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
