@@ -89,6 +89,8 @@ ThrowingErrorHandler g_errorHandler;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
