@@ -22,6 +22,7 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 
 // Modules and resources. The program's own module holds the compiled-in resources; a data-file module is a
 // resource pack read from a file beside the program.

@@ -5,3 +5,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 #include "platform/win/User.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Printing.h"

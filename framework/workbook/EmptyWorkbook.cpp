@@ -1,0 +1,69 @@
+#include "framework/workbook/EmptyWorkbook.h"
+
+#include <string>
+
+namespace workbook {
+
+namespace {
+
+// The pieces of the template follow one another with this separator; the separators between elements become
+// whitespace text that the document keeps and writes back.
+constexpr std::string_view kSeparator = "\t\t\t\t\t\t\t ";
+
+constexpr std::string_view kPieces[] = {
+    R"(<?xml version="1.0"?>)",
+    R"(<?mso-application progid="Excel.Sheet"?>)",
+    R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet")",
+    R"(xmlns:o="urn:schemas-microsoft-com:office:office")",
+    R"(xmlns:x="urn:schemas-microsoft-com:office:excel")",
+    R"(xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet")",
+    R"(xmlns:html="http://www.w3.org/TR/REC-html40">)",
+    R"(<DocumentProperties xmlns="urn:schemas-microsoft-com:office:office">)",
+    R"(<Version>11.6360</Version>)",
+    R"(</DocumentProperties>)",
+    R"(<ExcelWorkbook xmlns="urn:schemas-microsoft-com:office:excel">)",
+    R"(<WindowHeight>10005</WindowHeight>)",
+    R"(<WindowWidth>10005</WindowWidth>)",
+    R"(<WindowTopX>120</WindowTopX>)",
+    R"(<WindowTopY>135</WindowTopY>)",
+    R"(<ProtectStructure>False</ProtectStructure>)",
+    R"(<ProtectWindows>False</ProtectWindows>)",
+    R"(</ExcelWorkbook>)",
+    R"(<Styles>)",
+    R"(<Style ss:ID="Default" ss:Name="Normal">)",
+    R"(<Alignment ss:Vertical="Bottom"/>)",
+    R"(<Borders/>)",
+    R"(<Font ss:FontName="Arial Cyr" x:CharSet="204"/>)",
+    R"(<Interior/>)",
+    R"(<NumberFormat/>)",
+    R"(<Protection/>)",
+    R"(</Style>)",
+    R"(<Style ss:ID="s21">)",
+    R"(<NumberFormat ss:Format="Short Date"/>)",
+    R"(</Style>)",
+    R"(<Style ss:ID="s22">)",
+    R"(<NumberFormat ss:Format="Short Time"/>)",
+    R"(</Style>)",
+    R"(</Styles>)",
+    R"(</Workbook>)",
+};
+
+std::string Join()
+{
+    std::string text;
+    for (std::string_view piece : kPieces) {
+        if (!text.empty()) text += kSeparator;
+        text += piece;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string_view EmptyXml()
+{
+    static const std::string text = Join();
+    return text;
+}
+
+}  // namespace workbook

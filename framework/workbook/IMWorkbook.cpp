@@ -1,0 +1,338 @@
+#include "framework/workbook/IMWorkbook.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "framework/workbook/EmptyWorkbook.h"
+#include "framework/workbook/ReplaceFile.h"
+#include "platform/text/Utf8.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Kernel.h"
+
+using namespace xercesc;
+
+namespace {
+
+constexpr const wchar_t* kPrintJobName = L"Print1: Printing";
+
+std::u16string ToXml(std::wstring_view text)
+{
+    std::u16string xml;
+    xml.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<char32_t>(wc);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            c -= 0x10000;
+            xml += static_cast<char16_t>(0xD800 + (c >> 10));
+            xml += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            xml += static_cast<char16_t>(c);
+        }
+    }
+    return xml;
+}
+
+std::wstring FromXml(const XMLCh* xml)
+{
+    std::wstring text;
+    if (xml == nullptr) return text;
+    for (; *xml != 0; ++xml) {
+        char32_t c = *xml;
+        if (c >= 0xD800 && c <= 0xDBFF && xml[1] >= 0xDC00 && xml[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (xml[1] - 0xDC00);
+            ++xml;
+        }
+        text += static_cast<wchar_t>(c);
+    }
+    return text;
+}
+
+std::wstring Widen(const std::string& narrow)
+{
+    std::wstring wide;
+    wide.reserve(narrow.size());
+    for (char c : narrow) wide += WidenChar(c);
+    return wide;
+}
+
+// Names and texts reach the document as code-page bytes turned back into characters.
+std::u16string XmlOfNarrow(const std::string& narrow) { return ToXml(Widen(narrow)); }
+
+// File names are kept narrow; the file system takes them as UTF-8.
+std::string PathOf(const std::string& narrow) { return platform::ToUtf8(Widen(narrow)); }
+
+std::string Message(const XMLCh* xml) { return platform::ToUtf8(FromXml(xml)); }
+
+class ThrowingErrorHandler final : public ErrorHandler {
+public:
+    void warning(const SAXParseException&) override {}
+    void error(const SAXParseException& e) override { throw e; }
+    void fatalError(const SAXParseException& e) override { throw e; }
+    void resetErrors() override {}
+};
+
+ThrowingErrorHandler g_errorHandler;
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    bytes = buffer.str();
+    return !in.bad();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Moves a damaged file out of the way under a name of its own; returns that name, or empty when it stays.
+std::string SetAside(const std::string& path)
+{
+    std::string aside = path + ".damaged";
+    for (int n = 2; Exists(aside) && n < 1000; ++n) aside = path + ".damaged." + std::to_string(n);
+    if (Exists(aside) || std::rename(path.c_str(), aside.c_str()) != 0) return {};
+    return aside;
+}
+
+DOMElement* FirstDescendant(DOMElement* parent, const char16_t* name)
+{
+    if (parent == nullptr) return nullptr;
+    DOMNodeList* list = parent->getElementsByTagName(name);
+    return list->getLength() > 0 ? static_cast<DOMElement*>(list->item(0)) : nullptr;
+}
+
+DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
+{
+    DOMElement* element = document->createElement(name);
+    parent->appendChild(element);
+    return element;
+}
+
+}  // namespace
+
+IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
+    : m_fileName(NarrowString(file)), m_sheetName(NarrowString(sheet))
+{
+    XMLPlatformUtils::Initialize("en_US");
+    try {
+        m_implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+        m_securityManager = std::make_unique<SecurityManager>();
+        m_securityManager->setEntityExpansionLimit(100);
+        m_parser = std::make_unique<XercesDOMParser>();
+        m_parser->setValidationScheme(XercesDOMParser::Val_Never);
+        m_parser->setDoNamespaces(false);
+        m_parser->setDoSchema(false);
+        m_parser->setLoadExternalDTD(false);
+        m_parser->setSkipDTDValidation(true);
+        m_parser->setDisableDefaultEntityResolution(true);
+        m_parser->setCreateEntityReferenceNodes(false);
+        m_parser->setSecurityManager(m_securityManager.get());
+        m_parser->setErrorHandler(&g_errorHandler);
+
+        const std::string path = PathOf(m_fileName);
+        m_document = ParseFile(path);
+        if (m_document == nullptr) m_document = ParseTemplate();
+        SelectWorksheet();
+    } catch (...) {
+        if (m_document != nullptr) m_document->release();
+        m_parser.reset();
+        XMLPlatformUtils::Terminate();
+        throw;
+    }
+}
+
+IMWorkbook::~IMWorkbook()
+{
+    if (m_document != nullptr) m_document->release();
+    m_parser.reset();
+    m_securityManager.reset();
+    XMLPlatformUtils::Terminate();
+}
+
+DOMDocument* IMWorkbook::ParseFile(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return nullptr;
+
+    std::string reason;
+    try {
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str(), false);
+        m_parser->parse(source);
+        DOMDocument* document = m_parser->adoptDocument();
+        DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
+        if (root != nullptr && XMLString::equals(root->getTagName(), u"Workbook")) return document;
+        if (document != nullptr) document->release();
+        reason = "its root element is not a Workbook";
+    } catch (const SAXParseException& e) {
+        reason = "line " + std::to_string(e.getLineNumber()) + ": " + Message(e.getMessage());
+    } catch (const XMLException& e) {
+        reason = Message(e.getMessage());
+    } catch (const DOMException& e) {
+        reason = Message(e.getMessage());
+    }
+
+    const std::string aside = SetAside(path);
+    std::wstring text = L"Statistics workbook \"" + platform::FromUtf8(path) + L"\" is damaged (" +
+                        platform::FromUtf8(reason) + L"); ";
+    text += aside.empty() ? L"it could not be set aside; "
+                          : L"it was set aside as \"" + platform::FromUtf8(aside) + L"\"; ";
+    text += L"a new workbook begins.\n";
+    OutputDebugStringW(text.c_str());
+    return nullptr;
+}
+
+DOMDocument* IMWorkbook::ParseTemplate()
+{
+    const std::string_view text = workbook::EmptyXml();
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), workbook::kEmptyXmlId, false);
+    m_parser->parse(source);
+    return m_parser->adoptDocument();
+}
+
+void IMWorkbook::SelectWorksheet()
+{
+    DOMElement* root = m_document->getDocumentElement();
+    const std::u16string name = XmlOfNarrow(m_sheetName);
+    DOMNodeList* sheets = root->getElementsByTagName(u"Worksheet");
+    for (XMLSize_t i = 0; i < sheets->getLength(); ++i) {
+        auto* sheet = static_cast<DOMElement*>(sheets->item(i));
+        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) {
+            m_worksheet = sheet;
+            return;
+        }
+    }
+    m_worksheet = Append(m_document, root, u"Worksheet");
+    m_worksheet->setAttribute(u"ss:Name", name.c_str());
+    DOMElement* table = Append(m_document, m_worksheet, u"Table");
+    for (const char16_t* width : {u"240", u"96"}) {
+        DOMElement* column = Append(m_document, table, u"Column");
+        column->setAttribute(u"ss:AutoFitWidth", u"0");
+        column->setAttribute(u"ss:Width", width);
+    }
+}
+
+DOMElement* IMWorkbook::Table()
+{
+    DOMElement* table = FirstDescendant(m_worksheet, u"Table");
+    return table != nullptr ? table : Append(m_document, m_worksheet, u"Table");
+}
+
+void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring type)
+{
+    DOMElement* row = Append(m_document, Table(), u"Row");
+    const std::pair<std::string, std::string> cells[] = {
+        {"String", NarrowString(caption)},
+        {NarrowString(type), NarrowString(value)},
+    };
+    for (const auto& [cellType, text] : cells) {
+        DOMElement* data = Append(m_document, Append(m_document, row, u"Cell"), u"Data");
+        data->setAttribute(u"ss:Type", XmlOfNarrow(cellType).c_str());
+        data->appendChild(m_document->createTextNode(XmlOfNarrow(text).c_str()));
+    }
+}
+
+void IMWorkbook::AddEmptyRow() { Append(m_document, Table(), u"Row"); }
+
+void IMWorkbook::Save(std::wstring path)
+{
+    const std::string target = PathOf(path.empty() ? m_fileName : NarrowString(path));
+    auto* ls = static_cast<DOMImplementationLS*>(m_implementation);
+    MemBufFormatTarget buffer;
+    DOMLSSerializer* serializer = ls->createLSSerializer();
+    DOMLSOutput* output = ls->createLSOutput();
+    output->setByteStream(&buffer);
+    output->setEncoding(u"UTF-8");
+    bool written = false;
+    std::string reason = "the document could not be written";
+    try {
+        written = serializer->write(m_document, output);
+    } catch (const DOMLSException& e) {
+        reason = Message(e.getMessage());
+    } catch (const XMLException& e) {
+        reason = Message(e.getMessage());
+    }
+    output->release();
+    serializer->release();
+    if (!written) throw std::runtime_error("Cannot save \"" + target + "\": " + reason);
+    workbook::ReplaceFile(target, std::string_view(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen()));
+}
+
+void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
+{
+    if (dc == nullptr) return;
+    DOMElement* table = FirstDescendant(m_worksheet, u"Table");
+    if (table == nullptr) return;
+
+    const int width = GetDeviceCaps(dc, HORZRES);
+    const int height = GetDeviceCaps(dc, VERTRES);
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc, &metrics)) return;
+    const int margin = metrics.tmAveCharWidth;
+    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    int y = lineHeight;
+
+    DOCINFOW info{};
+    info.cbSize = sizeof(info);
+    info.lpszDocName = kPrintJobName;
+    if (StartDocW(dc, &info) <= 0) return;
+    StartPage(dc);
+
+    for (const auto& [key, value] : header) {
+        TextOutW(dc, margin, y, key.c_str(), static_cast<int>(key.size()));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, key.c_str(), static_cast<int>(key.size()), &size);
+        TextOutW(dc, margin + std::max<int>(size.cx + margin, width / 2), y, value.c_str(), static_cast<int>(value.size()));
+        y += lineHeight;
+    }
+    y += lineHeight;
+
+    DOMNodeList* rows = table->getElementsByTagName(u"Row");
+    const XMLSize_t rowCount = rows->getLength();
+    for (XMLSize_t r = 0; r < rowCount; ++r) {
+        // A page ends only when another row is to come, so the last page is never blank.
+        if (r > 0 && y + lineHeight >= height) {
+            y = lineHeight;
+            EndPage(dc);
+            StartPage(dc);
+        }
+        int x = margin;
+        DOMNodeList* cells = static_cast<DOMElement*>(rows->item(r))->getElementsByTagName(u"Data");
+        for (XMLSize_t c = 0; c < cells->getLength(); ++c) {
+            const std::wstring text = FromXml(cells->item(c)->getTextContent());
+            std::string narrow(text.size(), '?');
+            if (!text.empty()) {
+                WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(),
+                                    static_cast<int>(narrow.size()), "?", nullptr);
+            }
+            TextOutA(dc, x, y, narrow.c_str(), static_cast<int>(narrow.size()));
+            SIZE size{};
+            GetTextExtentPoint32A(dc, narrow.c_str(), static_cast<int>(narrow.size()), &size);
+            x += std::max<int>(size.cx + margin, width / 2);
+        }
+        y += lineHeight;
+    }
+    EndPage(dc);
+    EndDoc(dc);
+}
+
+std::wstring WidenString(const IMWorkbook& workbook) { return Widen(workbook.m_fileName); }

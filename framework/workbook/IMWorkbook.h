@@ -1,0 +1,62 @@
+// The statistics workbook: one SpreadsheetML 2003 document, one worksheet per pupil, rows of a caption and a
+// typed value, saved to its file and printed as plain text.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "platform/win/Gdi.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMElement;
+class DOMImplementation;
+class SecurityManager;
+class XercesDOMParser;
+XERCES_CPP_NAMESPACE_END
+
+class IMWorkbook {
+public:
+    // Reads the file when it exists (a damaged one is set aside and a new workbook begins) or starts from the
+    // built-in empty workbook, then selects the pupil's worksheet, appending it when the file has none.
+    IMWorkbook(std::wstring file, std::wstring sheet);
+    ~IMWorkbook();
+    IMWorkbook(const IMWorkbook&) = delete;
+    IMWorkbook& operator=(const IMWorkbook&) = delete;
+
+    void AddRow(std::wstring caption, std::wstring value, std::wstring type);
+    void AddEmptyRow();
+    // Writes the document to path, or to the workbook's own file when path is empty. The file is replaced only
+    // once the whole document is written; on failure a std::runtime_error leaves and the old file is untouched.
+    void Save(std::wstring path);
+    // Prints the header pairs and the worksheet's rows as the print job "Print1: Printing".
+    void Print(HDC dc, std::map<std::wstring, std::wstring> header);
+
+    friend std::wstring WidenString(const IMWorkbook& workbook);
+
+private:
+    xercesc::DOMElement* Table();
+    xercesc::DOMDocument* ParseFile(const std::string& path);
+    xercesc::DOMDocument* ParseTemplate();
+    void SelectWorksheet();
+
+    xercesc::DOMDocument* m_document = nullptr;
+    xercesc::DOMElement* m_worksheet = nullptr;
+    std::string m_fileName;
+    std::string m_sheetName;
+    xercesc::DOMImplementation* m_implementation = nullptr;
+    std::unique_ptr<xercesc::SecurityManager> m_securityManager;
+    std::unique_ptr<xercesc::XercesDOMParser> m_parser;
+};
+
+// A double quote becomes an apostrophe; a character that the Cyrillic code page cannot hold becomes '?'.
+char NarrowChar(wchar_t c);
+// A byte of the ANSI code page as a wide character.
+wchar_t WidenChar(char c);
+// NarrowChar over the text, leaving out the control characters that XML cannot hold.
+std::string NarrowString(const std::wstring& text);
+// The workbook's own file name, widened byte by byte.
+std::wstring WidenString(const IMWorkbook& workbook);

@@ -1,0 +1,13 @@
+// Writing a file so that readers see either the old contents or the new, never a half-written file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace workbook {
+
+// Writes the bytes to a new file beside path, flushes it to the disk and renames it over path. Throws
+// std::runtime_error (and removes the new file) when any step fails; path is then as it was.
+void ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace workbook

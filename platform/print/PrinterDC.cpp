@@ -1,0 +1,97 @@
+#include "platform/print/PrinterDC.h"
+
+#include "platform/print/CupsPrinters.h"
+#include "platform/text/Utf8.h"
+#include "platform/win/Kernel.h"
+
+namespace platform {
+
+PrinterDC::PrinterDC(std::string destination, int width, int height)
+    : m_destination(std::move(destination)),
+      m_width(width),
+      m_height(height),
+      m_font(kFontFace, kFontPoints * kDpi / 72)
+{
+}
+
+int PrinterDC::DeviceCaps(int index) const
+{
+    switch (index) {
+    case HORZRES:
+    case PHYSICALWIDTH:
+        return m_width;
+    case VERTRES:
+    case PHYSICALHEIGHT:
+        return m_height;
+    case HORZSIZE:
+        return m_width * 254 / (kDpi * 10);
+    case VERTSIZE:
+        return m_height * 254 / (kDpi * 10);
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return kDpi;
+    default:
+        return 0;
+    }
+}
+
+TEXTMETRICW PrinterDC::TextMetrics() const { return m_font.Metrics(); }
+
+SIZE PrinterDC::TextExtent(std::wstring_view text) const
+{
+    return SIZE{m_font.Width(text), m_font.Metrics().tmHeight};
+}
+
+bool PrinterDC::TextOut(int x, int y, std::wstring_view text)
+{
+    if (!m_inPage) return false;
+    m_pages.back().push_back({x, y, std::wstring(text)});
+    return true;
+}
+
+int PrinterDC::StartDoc(const DOCINFOW& info)
+{
+    if (m_inDocument || !m_font.Valid()) return SP_ERROR;
+    m_inDocument = true;
+    m_title = info.lpszDocName != nullptr ? info.lpszDocName : L"";
+    m_pages.clear();
+    m_pdf.clear();
+    return ++m_documents;
+}
+
+int PrinterDC::StartPage()
+{
+    if (!m_inDocument || m_inPage) return SP_ERROR;
+    m_inPage = true;
+    m_pages.emplace_back();
+    return 1;
+}
+
+int PrinterDC::EndPage()
+{
+    if (!m_inPage) return SP_ERROR;
+    m_inPage = false;
+    return 1;
+}
+
+int PrinterDC::EndDoc()
+{
+    if (!m_inDocument) return SP_ERROR;
+    if (m_inPage) EndPage();
+    m_inDocument = false;
+    if (m_pages.empty()) return 1;
+    m_pdf = RenderPdf(m_font, m_pages, m_width, m_height, m_title);
+    if (m_pdf.empty()) {
+        OutputDebugStringW(L"Printing failed: the pages could not be rendered\n");
+        return SP_ERROR;
+    }
+    if (m_destination.empty()) return 1;
+    std::string error;
+    if (!SubmitPdfJob(m_destination, ToUtf8(m_title), m_pdf, &error)) {
+        OutputDebugStringW((L"Printing to \"" + FromUtf8(m_destination) + L"\" failed: " + FromUtf8(error) + L"\n").c_str());
+        return SP_ERROR;
+    }
+    return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,332 @@
+#include "WorkbookSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <cups/cups.h>
+
+namespace wbtest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "im_workbook_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+std::string Unescape(const std::string& text)
+{
+    static const std::regex entity("&(lt|gt|amp|quot|apos|#([0-9]+)|#x([0-9A-Fa-f]+));");
+    std::string out;
+    auto begin = std::sregex_iterator(text.begin(), text.end(), entity);
+    std::size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        out += text.substr(last, static_cast<std::size_t>(it->position()) - last);
+        const std::string name = (*it)[1];
+        if (name == "lt") out += '<';
+        else if (name == "gt") out += '>';
+        else if (name == "amp") out += '&';
+        else if (name == "quot") out += '"';
+        else if (name == "apos") out += '\'';
+        else {
+            const unsigned long code = (*it)[2].matched ? std::stoul((*it)[2]) : std::stoul((*it)[3], nullptr, 16);
+            if (code < 0x80) out += static_cast<char>(code);
+            else out += "\xEF\xBF\xBD";  // not needed by these tests
+        }
+        last = static_cast<std::size_t>(it->position() + it->length());
+    }
+    return out + text.substr(last);
+}
+
+}  // namespace
+
+namespace {
+
+// The text between from and the next occurrence of end (exclusive), advancing at past it; empty when missing.
+std::string Between(const std::string& text, std::size_t& at, const std::string& begin, const std::string& end)
+{
+    const std::size_t open = text.find(begin, at);
+    if (open == std::string::npos) {
+        at = std::string::npos;
+        return {};
+    }
+    const std::size_t close = text.find(end, open + begin.size());
+    at = close == std::string::npos ? close : close + end.size();
+    return close == std::string::npos ? std::string() : text.substr(open + begin.size(), close - open - begin.size());
+}
+
+}  // namespace
+
+// A plain scan rather than std::regex, whose recursion overflows the stack on large workbooks.
+std::vector<Sheet> ReadSheets(const std::string& xml)
+{
+    std::vector<Sheet> sheets;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = xml.find("<Worksheet ss:Name=\"", at);
+        if (open == std::string::npos) break;
+        std::size_t pos = open;
+        Sheet sheet;
+        sheet.name = Unescape(Between(xml, pos, "<Worksheet ss:Name=\"", "\">"));
+        const std::string body = Between(xml, pos, "", "</Worksheet>");
+        at = pos;
+        std::size_t c = 0;
+        while (c != std::string::npos) {
+            const std::string column = Between(body, c, "<Column ", "/>");
+            if (c == std::string::npos) break;
+            std::size_t w = 0;
+            sheet.columnWidths.push_back(Between(column, w, "ss:Width=\"", "\""));
+        }
+        std::size_t r = 0;
+        while ((r = body.find("<Row", r)) != std::string::npos) {
+            Row row;
+            if (body.compare(r, 6, "<Row/>") == 0) {
+                r += 6;
+            } else {
+                const std::string cells = Between(body, r, "<Row>", "</Row>");
+                std::size_t d = 0;
+                while (true) {
+                    const std::string type = Between(cells, d, "<Data ss:Type=\"", "\">");
+                    if (d == std::string::npos) break;
+                    row.emplace_back(type, Unescape(Between(cells, d, "", "</Data>")));
+                }
+            }
+            sheet.rows.push_back(row);
+        }
+        sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+std::string PdfText::LineAt(int page, double y) const
+{
+    std::vector<const PdfWord*> line;
+    for (const auto& word : words) {
+        if (word.page == page && std::abs(word.yMin - y) < 1.0) line.push_back(&word);
+    }
+    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->xMin < b->xMin; });
+    std::string text;
+    for (const auto* word : line) text += (text.empty() ? "" : " ") + word->text;
+    return text;
+}
+
+const PdfWord* PdfText::Find(const std::string& text) const
+{
+    for (const auto& word : words) {
+        if (word.text == text) return &word;
+    }
+    return nullptr;
+}
+
+PdfText ReadPdf(const std::string& pdf)
+{
+    TempDir dir;
+    WriteFile(dir / "in.pdf", pdf);
+    std::string output;
+    PdfText text;
+    if (Run({"pdftotext", "-bbox", (dir / "in.pdf").string(), "-"}, {}, &output) != 0) return text;
+    static const std::regex wordRe("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" [^>]*>([^<]*)</word>");
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (line.find("<page ") != std::string::npos) {
+            ++text.pages;
+        } else if (std::regex_search(line, m, wordRe)) {
+            text.words.push_back({text.pages - 1, std::stod(m[1]), std::stod(m[2]), Unescape(m[3])});
+        }
+    }
+    return text;
+}
+
+int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string* output)
+{
+    int pipeFds[2] = {-1, -1};
+    if (output != nullptr && ::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        if (output != nullptr) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::dup2(pipeFds[1], STDERR_FILENO);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+        }
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    if (output != nullptr) {
+        ::close(pipeFds[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) output->append(buffer, static_cast<std::size_t>(n));
+        ::close(pipeFds[0]);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+void PointClientAt(const fs::path& socket, const fs::path& root)
+{
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    // Client settings and lpoptions come from here, never from the machine's own configuration.
+    ::setenv("CUPS_SERVERROOT", root.c_str(), 1);
+    ::setenv("HOME", root.c_str(), 1);
+}
+
+}  // namespace
+
+void UseNoCupsServer(const TempDir& dir) { PointClientAt(dir / "no-server.sock", dir.Path()); }
+
+PrivateCupsd::PrivateCupsd() : m_dir(m_temp.Path())
+{
+    // Filters run as the lp user when cupsd runs as root: they must reach the spool and temporary folders.
+    fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log"}) fs::create_directories(m_dir / sub);
+    fs::permissions(m_dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    const std::string d = m_dir.string();
+    WriteFile(m_dir / "cupsd.conf", "Listen " + d + "/cups.sock\n"
+                                     "Browsing No\n"
+                                     "WebInterface No\n"
+                                     "LogLevel info\n"
+                                     "DefaultAuthType None\n"
+                                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
+    WriteFile(m_dir / "cups-files.conf", "ServerRoot " + d + "\n"
+                                         "RequestRoot " + d + "/spool\n"
+                                         "TempDir " + d + "/tmp\n"
+                                         "CacheDir " + d + "/cache\n"
+                                         "StateDir " + d + "/state\n"
+                                         "Printcap " + d + "/printcap\n"
+                                         "AccessLog " + d + "/log/access_log\n"
+                                         "ErrorLog " + d + "/log/error_log\n"
+                                         "PageLog " + d + "/log/page_log\n"
+                                         "FileDevice Yes\n");
+    PointClientAt(m_dir / "cups.sock", m_dir);
+
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (d + "/cupsd.conf").c_str(), "-s",
+                (d + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (m_pid < 0) {
+        m_failure = "fork failed";
+        return;
+    }
+    // The queue is made through the server itself, so a successful lpadmin also says that it is up.
+    const std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf", "-m",
+                                               "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o", "PageSize=A4"};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = -1;
+    std::string output;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int exited = 0;
+        if (::waitpid(m_pid, &exited, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_failure = "cupsd exited: " + ReadFile(m_dir / "log" / "error_log");
+            return;
+        }
+        if (fs::exists(m_dir / "cups.sock")) {
+            output.clear();
+            status = Run(addQueue, {}, &output);
+            if (status == 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status != 0 || Run({"lpadmin", "-d", kQueue}, {}, &output) != 0) {
+        m_failure = "lpadmin failed: " + output + ReadFile(m_dir / "log" / "error_log");
+        return;
+    }
+    m_started = true;
+}
+
+PrivateCupsd::~PrivateCupsd()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int PrivateCupsd::WaitForCompletedJob(const std::string& title, int afterId, int timeoutSeconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+        int found = 0;
+        bool ended = false;
+        for (int i = 0; i < count; ++i) {
+            if (jobs[i].id <= afterId || jobs[i].title == nullptr || title != jobs[i].title) continue;
+            if (jobs[i].state == IPP_JSTATE_COMPLETED) found = jobs[i].id;
+            if (jobs[i].state >= IPP_JSTATE_STOPPED) ended = true;
+        }
+        cupsFreeJobs(count, jobs);
+        if (found != 0) return found;
+        if (ended) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+std::vector<std::string> PrivateCupsd::JobTitles() const
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::string> titles;
+    for (int i = 0; i < count; ++i) titles.push_back(jobs[i].title != nullptr ? jobs[i].title : "");
+    cupsFreeJobs(count, jobs);
+    return titles;
+}
+
+}  // namespace wbtest

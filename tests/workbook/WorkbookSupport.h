@@ -1,0 +1,90 @@
+// Helpers of the workbook and printing tests: a private temporary folder, whole-file reads, the worksheets of a
+// written workbook, the words of a PDF with their positions, and a private CUPS server.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace wbtest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+// A cell as written: its ss:Type and its text, UTF-8 (entities resolved).
+using Cell = std::pair<std::string, std::string>;
+using Row = std::vector<Cell>;
+struct Sheet {
+    std::string name;
+    std::vector<std::string> columnWidths;
+    std::vector<Row> rows;
+};
+// The worksheets of a SpreadsheetML file, in document order.
+std::vector<Sheet> ReadSheets(const std::string& xml);
+
+struct PdfWord {
+    int page;  // from 0
+    double xMin;
+    double yMin;
+    std::string text;
+};
+struct PdfText {
+    int pages = 0;
+    std::vector<PdfWord> words;
+    // The words of one page whose top lies within 1 point of y, joined by spaces, left to right.
+    std::string LineAt(int page, double y) const;
+    const PdfWord* Find(const std::string& text) const;
+};
+// Runs pdftotext -bbox on the PDF bytes.
+PdfText ReadPdf(const std::string& pdf);
+
+// Runs a command (argv) with extra environment variables, waits for it; returns its exit status. With output,
+// its standard output and error are collected there.
+int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+        std::string* output = nullptr);
+
+// A cupsd of the test's own, listening only on a unix socket in its own folder, with one PDF queue whose
+// output is a file. The process's CUPS_SERVER, CUPS_SERVERROOT and HOME point at it while it lives.
+class PrivateCupsd {
+public:
+    static constexpr const char* kQueue = "WorkbookPDF";
+
+    PrivateCupsd();
+    ~PrivateCupsd();
+    bool Started() const { return m_started; }
+    const std::string& Failure() const { return m_failure; }
+    std::filesystem::path OutputFile() const { return m_dir / "out.pdf"; }
+    // Waits for a job with this title and an id above afterId to complete; returns its id, or 0.
+    int WaitForCompletedJob(const std::string& title, int afterId, int timeoutSeconds = 60) const;
+    // The jobs the queue has seen, by title.
+    std::vector<std::string> JobTitles() const;
+
+private:
+    TempDir m_temp;
+    std::filesystem::path m_dir;
+    pid_t m_pid = -1;
+    bool m_started = false;
+    std::string m_failure;
+};
+
+// Points the CUPS client at a socket where no server listens.
+void UseNoCupsServer(const TempDir& dir);
+
+}  // namespace wbtest

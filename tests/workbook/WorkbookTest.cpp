@@ -1,0 +1,237 @@
+// The workbook file: worksheets per pupil, rows read back, narrowing, safe saving and damaged files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "WorkbookSupport.h"
+#include "framework/workbook/EmptyWorkbook.h"
+#include "framework/workbook/IMWorkbook.h"
+#include "platform/core/DebugLog.h"
+#include "platform/text/Utf8.h"
+
+using wbtest::ReadFile;
+using wbtest::ReadSheets;
+using wbtest::Row;
+using wbtest::TempDir;
+
+namespace {
+
+std::wstring Wide(const std::filesystem::path& path) { return platform::FromUtf8(path.string()); }
+
+const Row kEmptyRow{};
+Row DataRow(const std::string& caption, const std::string& value, const std::string& type)
+{
+    return {{"String", caption}, {type, value}};
+}
+
+// Nine levels of ten references each: a billion expansions unless the parser stops early.
+std::string EntityBomb()
+{
+    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE Workbook [<!ENTITY e0 \"ha\">";
+    for (int level = 1; level <= 9; ++level) {
+        xml += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) xml += "&e" + std::to_string(level - 1) + ";";
+        xml += "\">";
+    }
+    return xml + "]><Workbook>&e9;</Workbook>";
+}
+
+}  // namespace
+
+TEST(Workbook, ANewFileStartsFromTheTemplateWithThePupilsSheet)
+{
+    EXPECT_EQ(workbook::EmptyXml().size(), 1322u);
+
+    TempDir dir;
+    const auto file = dir / "04829 Игра «Кримбель».xls";
+    IMWorkbook(Wide(file), L"Иван").Save(L"");
+
+    const std::string xml = ReadFile(file);
+    EXPECT_NE(xml.find("<?mso-application progid=\"Excel.Sheet\"?>"), std::string::npos);
+    EXPECT_NE(xml.find("<Version>11.6360</Version>"), std::string::npos);
+    EXPECT_NE(xml.find("<Style ss:ID=\"s22\">"), std::string::npos);
+    EXPECT_NE(xml.find("</Styles>\t\t\t\t\t\t\t <Worksheet"), std::string::npos) << "template whitespace kept";
+    EXPECT_NE(xml.find("</Worksheet></Workbook>"), std::string::npos);
+    const auto sheets = ReadSheets(xml);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Иван");
+    EXPECT_EQ(sheets[0].columnWidths, (std::vector<std::string>{"240", "96"}));
+    EXPECT_TRUE(sheets[0].rows.empty());
+}
+
+TEST(Workbook, RowsAreReadBackAndNewRowsFollowTheOldOnes)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"Время начала работы с упражнением", L"07-March-2024 09:05", L"String");
+        book.AddRow(L"Общее время работы с упражнением. с.", L"42", L"Number");
+        book.AddEmptyRow();
+        book.Save(L"");
+    }
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"Время начала работы с упражнением", L"08-March-2024 10:00", L"String");
+        book.Save(L"");
+        book.Save(L"");  // a second save to the same file succeeds as well
+    }
+    const auto sheets = ReadSheets(ReadFile(file));
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::vector<Row> expected = {
+        DataRow("Время начала работы с упражнением", "07-March-2024 09:05", "String"),
+        DataRow("Общее время работы с упражнением. с.", "42", "Number"),
+        kEmptyRow,
+        DataRow("Время начала работы с упражнением", "08-March-2024 10:00", "String"),
+    };
+    EXPECT_EQ(sheets[0].rows, expected);
+}
+
+TEST(Workbook, ANewPupilGetsANewWorksheetAfterTheExistingOnes)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"a", L"1", L"Number");
+        book.Save(L"");
+    }
+    {
+        IMWorkbook book(Wide(file), L"Мария");
+        book.AddRow(L"b", L"2", L"Number");
+        book.Save(L"");
+    }
+    const auto sheets = ReadSheets(ReadFile(file));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, "Иван");
+    EXPECT_EQ(sheets[0].rows, (std::vector<Row>{DataRow("a", "1", "Number")}));
+    EXPECT_EQ(sheets[1].name, "Мария");
+    EXPECT_EQ(sheets[1].columnWidths, (std::vector<std::string>{"240", "96"}));
+    EXPECT_EQ(sheets[1].rows, (std::vector<Row>{DataRow("b", "2", "Number")}));
+}
+
+TEST(Workbook, NamesAndTextsAreNarrowedAndControlCharactersNeverReachTheFile)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::wstring pupil = L"Петя \"Ас\" 中\x01\x1B";
+    {
+        IMWorkbook book(Wide(file), pupil);
+        book.AddRow(L"Сказал \"да\"\x07", L"中\x0B文 ok", L"String");
+        book.AddRow(L"tab\tand <&>", L"5", L"Number");
+        book.Save(L"");
+    }
+    {
+        IMWorkbook again(Wide(file), pupil);  // the same narrowed name finds the same worksheet
+        again.AddEmptyRow();
+        again.Save(L"");
+    }
+    const std::string xml = ReadFile(file);
+    for (unsigned char byte : xml) {
+        EXPECT_TRUE(byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r') << int(byte);
+    }
+    const auto sheets = ReadSheets(xml);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Петя 'Ас' ?");
+    const std::vector<Row> expected = {
+        DataRow("Сказал 'да'", "?? ok", "String"),
+        DataRow("tab\tand <&>", "5", "Number"),
+        kEmptyRow,
+    };
+    EXPECT_EQ(sheets[0].rows, expected);
+}
+
+TEST(Workbook, SaveAsWritesAnotherFileAndKeepsItsOwnName)
+{
+    TempDir dir;
+    const auto own = dir / "own.xls";
+    const auto other = dir / "копия \"1\".xls";
+    IMWorkbook book(Wide(own), L"Иван");
+    book.AddRow(L"a", L"1", L"Number");
+    book.Save(Wide(other));
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(dir / "копия '1'.xls"));  // the path is narrowed like every name
+    EXPECT_EQ(WidenString(book), Wide(own));
+    book.Save(L"");
+    EXPECT_EQ(ReadSheets(ReadFile(own))[0].rows.size(), 1u);
+}
+
+TEST(Workbook, ASaveThatCannotCompleteLeavesThePreviousFileIntact)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    IMWorkbook book(Wide(file), L"Иван");
+    book.AddRow(L"first", L"1", L"Number");
+    book.Save(L"");
+    const std::string before = ReadFile(file);
+
+    for (int i = 0; i < 500; ++i) book.AddRow(L"Время начала работы с упражнением", L"07-March-2024 09:05", L"String");
+    // The disk fills up halfway through the new file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{before.size() + 4096, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_THROW(book.Save(L""), std::runtime_error);
+    limit.rlim_cur = RLIM_INFINITY;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"}) << "no temporary file is left";
+
+    EXPECT_THROW(book.Save(Wide(dir / "missing" / "stats.xls")), std::runtime_error);
+    book.Save(L"");
+    EXPECT_EQ(ReadSheets(ReadFile(file))[0].rows.size(), 501u);
+}
+
+TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"truncated", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"><Table><Row>"},
+        {"empty", ""},
+        {"binary", std::string("\x00\xFF\x10garbage", 10)},
+        {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
+        {"entity bomb", EntityBomb()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, c.bytes);
+        wbtest::WriteFile(dir / "stats.xls.damaged", "an earlier one");
+        platform::DebugLog::Instance().Clear();
+
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"a", L"1", L"Number");
+        book.Save(L"");
+
+        EXPECT_EQ(ReadFile(dir / "stats.xls.damaged.2"), c.bytes);
+        EXPECT_EQ(ReadFile(dir / "stats.xls.damaged"), "an earlier one");
+        const std::wstring log = platform::DebugLog::Instance().Text();
+        EXPECT_NE(log.find(L"is damaged"), std::wstring::npos) << platform::ToUtf8(log);
+        EXPECT_NE(log.find(L"stats.xls.damaged.2"), std::wstring::npos);
+        const auto sheets = ReadSheets(ReadFile(file));
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0].rows, (std::vector<Row>{DataRow("a", "1", "Number")}));
+    }
+}
+
+TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
+{
+    TempDir dir;
+    wbtest::WriteFile(dir / "secret.txt", "TOP-SECRET");
+    wbtest::WriteFile(dir / "evil.dtd", "<!ENTITY leak SYSTEM \"file://" + (dir / "secret.txt").string() + "\">");
+    const auto file = dir / "stats.xls";
+    wbtest::WriteFile(file, "<?xml version=\"1.0\"?>\n"
+                            "<!DOCTYPE Workbook SYSTEM \"file://" + (dir / "evil.dtd").string() + "\" [\n"
+                            "  <!ENTITY inner SYSTEM \"file://" + (dir / "secret.txt").string() + "\">\n"
+                            "]>\n"
+                            "<Workbook><Worksheet ss:Name=\"x\"><Table><Row><Cell><Data ss:Type=\"String\">&inner;"
+                            "</Data></Cell></Row></Table></Worksheet></Workbook>");
+    IMWorkbook book(Wide(file), L"Иван");
+    book.Save(Wide(dir / "out.xls"));
+    EXPECT_EQ(ReadFile(dir / "out.xls").find("TOP-SECRET"), std::string::npos);
+}
