@@ -348,7 +348,7 @@ def key(cr, x, y, w, h, face):
     rounded_rect(cr, x - 2.5, y - 2.5, w + 5, h + 6, 3)
     cr.set_source_rgb(*rgb("#8e99a6"))
     cr.fill()
-    rounded_rect(cr, x, y, w, h, 2.5)
+    cr.rectangle(x, y, w, h)
     cr.set_source_rgb(*face)
     cr.fill()
 
