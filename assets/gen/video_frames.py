@@ -347,7 +347,7 @@ def praise_fireworks(cr, t, u):
             cr.fill()
             continue
         r = min(1.0, (age - 3) / 6.0) * 45
-        fade = max(0.25, 1.0 - (age - 3) / 14.0)
+        fade = max(0.55, 1.0 - (age - 3) / 30.0)
         for k in range(14):
             a = k * 2 * math.pi / 14 + i
             cr.move_to(cx + 0.35 * r * math.cos(a), cy + 0.35 * r * math.sin(a))
