@@ -1,0 +1,38 @@
+// Decoding PNG (libpng) and JPEG (libjpeg) pictures from memory, resources and files into A8R8G8B8 textures.
+//
+// Every decoded picture lands in the top-left corner of level 0 of a texture whose sizes are the picture's rounded up
+// to powers of two. The texture, width and height are outputs; the result says whether a texture was made and
+// filled. Damaged, truncated or foreign data give false and leave no texture. Lack of video memory is thrown as
+// std::bad_alloc, after everything the decode held has been freed.
+#pragma once
+
+#include <string>
+
+#include "platform/d3d9/D3D9.h"
+#include "platform/win/Windows.h"
+
+bool CreatePowerOfTwoTexture(IDirect3DDevice9* device, IDirect3DTexture9** texture, int width, int height,
+                             D3DFORMAT format);
+
+bool LoadPngFromMemory(IDirect3DDevice9* device, const void* data, unsigned size, IDirect3DTexture9** texture,
+                       int* width, int* height);
+bool LoadPngFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
+                         int* height);
+bool LoadPngFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
+                     int* height);
+
+bool LoadJpegFromMemory(IDirect3DDevice9* device, const void* data, unsigned size, IDirect3DTexture9** texture,
+                        int* width, int* height);
+bool LoadJpegFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
+                          int* height);
+bool LoadJpegFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
+                      int* height);
+
+// PNG from the file, else JPEG from the file.
+bool LoadTextureFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
+                         int* height);
+
+// The bytes of an RT_RCDATA resource, or false. Shared by both resource loaders.
+bool FindResourceBytes(WORD id, HMODULE module, const void** data, unsigned* size);
+// The whole file, or false for a missing or empty one. Paths are UTF-8 on disk.
+bool ReadWholeFile(const std::wstring& path, std::string* bytes);
