@@ -54,13 +54,18 @@ void IMResourceManager::Create(HWND hwnd, bool windowed)
         throw;
     }
     // The skin's pictures are compiled in as named arrays; one that is missing is simply not registered.
+    int missing = 0;
     for (const wchar_t* name : kDefaultSkin) {
         const platform::EmbeddedResource* array = platform::FindEmbeddedArray(platform::ToUtf8(name));
         if (array == nullptr) {
-            Debug(std::wstring(L"default skin picture missing: ") + name);
+            ++missing;
             continue;
         }
         m.LoadTexture(name, array->data, static_cast<unsigned>(array->size));
+    }
+    if (missing != 0) {
+        Debug(L"default skin: " + std::to_wstring(missing) + L" of " + std::to_wstring(kDefaultSkin.size()) +
+              L" pictures are not compiled in");
     }
 }
 
@@ -169,25 +174,21 @@ bool IMResourceManager::DecodeByName(const std::wstring& name, IDirect3DTexture9
 
 int IMResourceManager::LoadTexture(const std::wstring& name)
 {
-    if (auto it = m_names.find(name); it != m_names.end()) {
-        ++m_textures[static_cast<std::size_t>(it->second)]->m_refCount;
-        return it->second;
-    }
-    IDirect3DTexture9* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    bool decoded = false;
-    if (m_device != nullptr) {
-        RetryEvicting(name, [&] { decoded = DecodeByName(name, &texture, &width, &height); });
-    }
-    if (!decoded) {
-        Debug(L"no picture for \"" + name + L"\"");
-        return kNoTexture;
-    }
-    return Register(name, texture, width, height);
+    return LoadDecoded(name, [&](IDirect3DTexture9** texture, int* width, int* height) {
+        return DecodeByName(name, texture, width, height);
+    });
 }
 
 int IMResourceManager::LoadTexture(const std::wstring& name, const void* data, unsigned size)
+{
+    return LoadDecoded(name, [&](IDirect3DTexture9** texture, int* width, int* height) {
+        return LoadPngFromMemory(m_device, data, size, texture, width, height) ||
+               LoadJpegFromMemory(m_device, data, size, texture, width, height);
+    });
+}
+
+template <class Decode>
+int IMResourceManager::LoadDecoded(const std::wstring& name, Decode decode)
 {
     if (auto it = m_names.find(name); it != m_names.end()) {
         ++m_textures[static_cast<std::size_t>(it->second)]->m_refCount;
@@ -198,10 +199,7 @@ int IMResourceManager::LoadTexture(const std::wstring& name, const void* data, u
     int height = 0;
     bool decoded = false;
     if (m_device != nullptr) {
-        RetryEvicting(name, [&] {
-            decoded = LoadPngFromMemory(m_device, data, size, &texture, &width, &height) ||
-                      LoadJpegFromMemory(m_device, data, size, &texture, &width, &height);
-        });
+        RetryEvicting(name, [&] { decoded = decode(&texture, &width, &height); });
     }
     if (!decoded) {
         Debug(L"no picture for \"" + name + L"\"");

@@ -75,6 +75,9 @@ private:
 
     IMTextureEntry* Entry(int handle) const;
     int Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height);
+    // A registered name gains a reference; otherwise `decode` makes the texture and it is registered.
+    template <class Decode>
+    int LoadDecoded(const std::wstring& name, Decode decode);
     bool DecodeByName(const std::wstring& name, IDirect3DTexture9** texture, int* width, int* height);
     // Runs `attempt` until it stops throwing std::bad_alloc, releasing one other device texture after each failure;
     // false when nothing was left to release.
@@ -82,6 +85,9 @@ private:
     bool RetryEvicting(const std::wstring& keep, Attempt attempt);
     bool EvictOne(const std::wstring& keep);
     bool LockLevel0(IMTextureEntry& entry, D3DLOCKED_RECT* locked);
+    // Restores the texture when it is missing and runs `paint` on its locked level 0 with the surface size.
+    template <class Paint>
+    void PaintLevel0(int texture, Paint paint);
     void WriteFrameRate();
 
     std::vector<IMTextureEntry*> m_textures;

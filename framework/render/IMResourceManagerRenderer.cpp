@@ -10,16 +10,8 @@ namespace {
 
 constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct QuadVertex {
-    float x;
-    float y;
-    float z;
-    float rhw;
-    D3DCOLOR diffuse;
-    float u;
-    float v;
-};
-static_assert(sizeof(QuadVertex) == 28);
+// The XYZRHW | DIFFUSE | TEX1 layout, 28 bytes.
+using QuadVertex = platform::d3d9::FanVertex;
 constexpr UINT kQuadBytes = 4 * sizeof(QuadVertex);
 
 // Distance of (px, py) from the line through (ax, ay) and (bx, by).

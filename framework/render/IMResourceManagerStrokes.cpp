@@ -48,15 +48,22 @@ private:
 
 }  // namespace
 
-long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
+template <class Paint>
+void IMResourceManager::PaintLevel0(int texture, Paint paint)
 {
     IMTextureEntry* entry = Entry(texture);
-    if (entry == nullptr) return 0;
+    if (entry == nullptr) return;
     RestoreTexture(texture);
     D3DLOCKED_RECT locked{};
-    if (!LockLevel0(*entry, &locked)) return 0;
-    {
-        StrokePainter painter(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
+    if (!LockLevel0(*entry, &locked)) return;
+    paint(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
+    entry->m_texture->UnlockRect(0);
+}
+
+long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
+{
+    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height) {
+        StrokePainter painter(locked, width, height);
         agg::path_storage path;
         path.move_to(x1, y1);
         path.line_to(x2, y2);
@@ -64,27 +71,20 @@ long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
         agg::conv_stroke<agg::conv_curve<agg::path_storage>> stroke(curve);
         stroke.width(kLineWidth);
         painter.Fill(stroke);
-    }
-    entry->m_texture->UnlockRect(0);
+    });
     return 0;
 }
 
 long IMResourceManager::DrawDot(int texture, int x, int y, const void* fill)
 {
-    IMTextureEntry* entry = Entry(texture);
-    if (entry == nullptr) return 0;
-    RestoreTexture(texture);
-    D3DLOCKED_RECT locked{};
-    if (!LockLevel0(*entry, &locked)) return 0;
-    {
-        StrokePainter painter(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
+    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height) {
+        StrokePainter painter(locked, width, height);
         agg::ellipse ellipse(x, y, kDotRadius, kDotRadius, 0, false);
         agg::conv_curve<agg::ellipse> curve(ellipse);
         agg::conv_stroke<agg::conv_curve<agg::ellipse>> outline(curve);
         outline.width(kDotOutlineWidth);
         painter.Fill(outline);
         if (fill != nullptr) painter.Fill(curve);
-    }
-    entry->m_texture->UnlockRect(0);
+    });
     return 0;
 }

@@ -32,7 +32,9 @@ bool LoadJpegFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirec
 bool LoadTextureFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
                          int* height);
 
-// The bytes of an RT_RCDATA resource, or false. Shared by both resource loaders.
-bool FindResourceBytes(WORD id, HMODULE module, const void** data, unsigned* size);
-// The whole file, or false for a missing or empty one. Paths are UTF-8 on disk.
-bool ReadWholeFile(const std::wstring& path, std::string* bytes);
+// The resource and file loaders of both formats: find the bytes, then run the format's memory loader on them.
+using MemoryLoader = bool (*)(IDirect3DDevice9*, const void*, unsigned, IDirect3DTexture9**, int*, int*);
+bool LoadResourceWith(MemoryLoader loader, IDirect3DDevice9* device, WORD id, HMODULE module,
+                      IDirect3DTexture9** texture, int* width, int* height);
+bool LoadFileWith(MemoryLoader loader, IDirect3DDevice9* device, const std::wstring& path,
+                  IDirect3DTexture9** texture, int* width, int* height);

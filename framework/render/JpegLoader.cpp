@@ -134,20 +134,13 @@ bool LoadJpegFromMemory(IDirect3DDevice9* device, const void* data, unsigned siz
 }
 
 bool LoadJpegFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
-                          int* height)
+                         int* height)
 {
-    *texture = nullptr;
-    const void* data = nullptr;
-    unsigned size = 0;
-    if (!FindResourceBytes(id, module, &data, &size)) return false;
-    return LoadJpegFromMemory(device, data, size, texture, width, height);
+    return LoadResourceWith(LoadJpegFromMemory, device, id, module, texture, width, height);
 }
 
 bool LoadJpegFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
-                      int* height)
+                     int* height)
 {
-    *texture = nullptr;
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return false;
-    return LoadJpegFromMemory(device, bytes.data(), static_cast<unsigned>(bytes.size()), texture, width, height);
+    return LoadFileWith(LoadJpegFromMemory, device, path, texture, width, height);
 }

@@ -150,18 +150,11 @@ bool LoadPngFromMemory(IDirect3DDevice9* device, const void* data, unsigned size
 bool LoadPngFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
                          int* height)
 {
-    *texture = nullptr;
-    const void* data = nullptr;
-    unsigned size = 0;
-    if (!FindResourceBytes(id, module, &data, &size)) return false;
-    return LoadPngFromMemory(device, data, size, texture, width, height);
+    return LoadResourceWith(LoadPngFromMemory, device, id, module, texture, width, height);
 }
 
 bool LoadPngFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
                      int* height)
 {
-    *texture = nullptr;
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return false;
-    return LoadPngFromMemory(device, bytes.data(), static_cast<unsigned>(bytes.size()), texture, width, height);
+    return LoadFileWith(LoadPngFromMemory, device, path, texture, width, height);
 }

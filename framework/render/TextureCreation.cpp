@@ -47,23 +47,27 @@ bool LoadTextureFromFile(IDirect3DDevice9* device, const std::wstring& path, IDi
            LoadJpegFromFile(device, path, texture, width, height);
 }
 
-bool FindResourceBytes(WORD id, HMODULE module, const void** data, unsigned* size)
+bool LoadResourceWith(MemoryLoader loader, IDirect3DDevice9* device, WORD id, HMODULE module,
+                      IDirect3DTexture9** texture, int* width, int* height)
 {
+    *texture = nullptr;
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
     if (resource == nullptr) return false;
     const DWORD bytes = SizeofResource(module, resource);
     HGLOBAL loaded = LoadResource(module, resource);
     const void* locked = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (locked == nullptr || bytes == 0) return false;
-    *data = locked;
-    *size = bytes;
-    return true;
+    return loader(device, locked, bytes, texture, width, height);
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string* bytes)
+bool LoadFileWith(MemoryLoader loader, IDirect3DDevice9* device, const std::wstring& path,
+                  IDirect3DTexture9** texture, int* width, int* height)
 {
+    *texture = nullptr;
+    // Paths are UTF-8 on disk.
     std::ifstream file(platform::ToUtf8(path), std::ios::binary);
     if (!file) return false;
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad() && !bytes->empty();
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad() || bytes.empty()) return false;
+    return loader(device, bytes.data(), static_cast<unsigned>(bytes.size()), texture, width, height);
 }

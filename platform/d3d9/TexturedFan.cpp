@@ -105,7 +105,12 @@ bool Finite(const FanVertex& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v);
 }
 
-bool UseLinear(const PipelineState& state, double rho) { return rho > 1.0 ? state.minLinear : state.magLinear; }
+// Minifying means a pixel step covers more than one texel; the margin keeps rotated 1:1 draws, whose steps are one
+// texel give or take a rounding of the sine, on the magnification side.
+bool UseLinear(const PipelineState& state, double rho)
+{
+    return rho > 1.0 + 1.0 / 1024 ? state.minLinear : state.magLinear;
+}
 
 // The span loops of the axis-aligned quad, specialised so that the common cases test nothing per pixel.
 template <bool kContiguous, bool kOpaque, bool kModulate, bool kBlend>
