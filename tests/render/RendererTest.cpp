@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,6 +136,16 @@ TEST_F(Renderer, TheColourModulatesTextureColourAndAlpha)
         EXPECT_EQ(m_backend->PixelAt(x, 2), BlendExpected(t, kBackground)) << x;
     }
     EXPECT_EQ(m_backend->PixelAt(2, 0), kBackground) << "a transparent texel leaves the pixel alone";
+
+    // A frame texture without alpha: its fourth byte is 0 and it still shows opaque.
+    const int video = m_rm->CreateTexture(L"video", 2, 1, D3DFMT_X8R8G8B8);
+    m_rm->ProcessTexture(video, [](unsigned char* bits, int, int) {
+        const unsigned char bgrx[8] = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x00};
+        std::memcpy(bits, bgrx, sizeof bgrx);
+    });
+    Frame([&] { Draw(video, {0, 0, 2, 1}); });
+    EXPECT_EQ(m_backend->PixelAt(0, 0), 0xFF302010u);
+    EXPECT_EQ(m_backend->PixelAt(1, 0), 0xFF605040u);
 }
 
 TEST_F(Renderer, TheViewportClipsAndAnEmptyDestinationDrawsNothing)
