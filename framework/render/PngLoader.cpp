@@ -1,0 +1,160 @@
+// PNG decoding with libpng straight into the rows of a locked texture.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "framework/render/ImageLoading.h"
+
+namespace {
+
+constexpr std::size_t kSignatureBytes = 8;
+
+struct MemoryReader {
+    const png_byte* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+// What a decode holds; it lives outside the frame that libpng jumps back to, so it is read from memory afterwards.
+struct DecodeState {
+    IDirect3DTexture9* texture = nullptr;
+    bool locked = false;
+    png_bytep* rows = nullptr;
+};
+
+[[noreturn]] void PngErrorHandler(png_structp png, png_const_charp message)
+{
+    std::fprintf(stderr, "libpng error: %s\n", message);
+    png_longjmp(png, 1);
+}
+
+void PngReadFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->position) png_error(png, "read past the end of the data");
+    std::memcpy(out, reader->data + reader->position, length);
+    reader->position += length;
+}
+
+void ReleaseDecode(DecodeState& state)
+{
+    std::free(state.rows);
+    state.rows = nullptr;
+    if (state.texture != nullptr) {
+        if (state.locked) state.texture->UnlockRect(0);
+        state.texture->Release();
+    }
+    state.texture = nullptr;
+    state.locked = false;
+}
+
+// The part that libpng may jump out of: no object with a destructor lives in this frame.
+bool DecodeRows(IDirect3DDevice9* device, png_structp png, png_infop info, DecodeState* state, int* width,
+                int* height)
+{
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+
+    png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
+    png_read_info(png, info);
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    int depth = 0;
+    int colour = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+
+    if (depth == 16) png_set_strip_16(png);
+    if (colour == PNG_COLOR_TYPE_PALETTE && depth <= 8) png_set_expand(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_color_16p background = nullptr;
+    if (png_get_bKGD(png, info, &background) != 0) {
+        png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    }
+    double gamma = 0.0;
+    if (png_get_gAMA(png, info, &gamma) != 0) png_set_gamma(png, 2.2, gamma);
+
+    png_read_update_info(png, info);
+    png_get_IHDR(png, info, &w, &h, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Every row must arrive as four bytes per pixel, or it would not fit the texture's rows.
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "unexpected row layout");
+
+    if (!CreatePowerOfTwoTexture(device, &state->texture, static_cast<int>(w), static_cast<int>(h),
+                                 D3DFMT_A8R8G8B8)) {
+        return false;
+    }
+    D3DLOCKED_RECT locked{};
+    if (FAILED(state->texture->LockRect(0, &locked, nullptr, 0))) return false;
+    state->locked = true;
+    state->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (state->rows == nullptr) png_error(png, "Visual PNG: out of memory");
+    for (png_uint_32 y = 0; y < h; ++y) {
+        state->rows[y] = static_cast<png_bytep>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+    }
+    png_read_image(png, state->rows);
+    png_read_end(png, nullptr);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+// Decodes from a read structure whose signature is consumed and whose reader is installed; destroys it.
+bool PngDecodeToTexture(IDirect3DDevice9* device, png_structp png, IDirect3DTexture9** texture, int* width,
+                        int* height)
+{
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    DecodeState state;
+    bool ok = false;
+    try {
+        ok = DecodeRows(device, png, info, &state, width, height);
+    } catch (...) {
+        ReleaseDecode(state);
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw;
+    }
+    if (ok) {
+        std::free(state.rows);
+        state.texture->UnlockRect(0);
+        *texture = state.texture;
+    } else {
+        ReleaseDecode(state);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool LoadPngFromMemory(IDirect3DDevice9* device, const void* data, unsigned size, IDirect3DTexture9** texture,
+                       int* width, int* height)
+{
+    *texture = nullptr;
+    const auto* bytes = static_cast<const png_byte*>(data);
+    if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, nullptr);
+    if (png == nullptr) return false;
+    MemoryReader reader{bytes, size, kSignatureBytes};
+    png_set_read_fn(png, &reader, PngReadFromMemory);
+    return PngDecodeToTexture(device, png, texture, width, height);
+}
+
+bool LoadPngFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
+                         int* height)
+{
+    return LoadResourceWith(LoadPngFromMemory, device, id, module, texture, width, height);
+}
+
+bool LoadPngFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,
+                     int* height)
+{
+    return LoadFileWith(LoadPngFromMemory, device, path, texture, width, height);
+}

@@ -1,0 +1,260 @@
+// The texture table: handles, reference counts, lookup by name and id, copies, backup, copy and eviction.
+#include <boost/function.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/core/DebugLog.h"
+#include "platform/resources/Embedded.h"
+#include "platform/resources/ResourcePack.h"
+#include "platform/text/Utf8.h"
+#include "render/ImageFixtures.h"
+#include "render/ManagerFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes SolidPng(int w, int h, std::uint32_t argb) { return fixtures::RgbaPng(w, h, std::vector<std::uint32_t>(w * h, argb)); }
+
+int LoadBytes(IMResourceManager& rm, const std::wstring& name, const Bytes& bytes)
+{
+    return rm.LoadTexture(name, bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+std::filesystem::path TempDir()
+{
+    auto dir = std::filesystem::temp_directory_path() / ("im_rm_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+using ResourceManager = ManagerTest;
+
+TEST_F(ResourceManager, HandlesAreReusedLastFreedFirstAndCountsFollowEveryHolder)
+{
+    const int kNo = IMResourceManager::kNoTexture;
+    struct Step {
+        const char* what;
+        std::function<int(IMResourceManager&)> op;
+        int expected;
+    };
+    const std::vector<Step> steps = {
+        {"create a", [](IMResourceManager& m) { return m.CreateTexture(L"a", 4, 4, D3DFMT_A8R8G8B8); }, 0},
+        {"create b", [](IMResourceManager& m) { return m.CreateTexture(L"b", 4, 4, D3DFMT_A8R8G8B8); }, 1},
+        {"create c", [](IMResourceManager& m) { return m.CreateTexture(L"c", 4, 4, D3DFMT_A8R8G8B8); }, 2},
+        {"unknown name finds the table size", [](IMResourceManager& m) { return m.FindTexture(L"zzz"); }, 3},
+        {"a again, other size: same texture", [](IMResourceManager& m) { return m.CreateTexture(L"a", 64, 64, D3DFMT_X8R8G8B8); }, 0},
+        {"a keeps its size", [](IMResourceManager& m) { return m.GetTextureWidth(0); }, 4},
+        {"addref a", [](IMResourceManager& m) { return m.AddRef(0); }, 0},
+        {"release a (3 -> 2)", [](IMResourceManager& m) { return static_cast<int>(m.Release(0)); }, 0},
+        {"release a by name (2 -> 1)", [](IMResourceManager& m) { return static_cast<int>(m.Release(std::wstring(L"a"))); }, 0},
+        {"a still there", [](IMResourceManager& m) { return m.FindTexture(L"a"); }, 0},
+        {"release a (1 -> 0)", [](IMResourceManager& m) { return static_cast<int>(m.Release(0)); }, 0},
+        {"a is gone", [](IMResourceManager& m) { return m.FindTexture(L"a"); }, 3},
+        {"addref of an empty slot", [](IMResourceManager& m) { return m.AddRef(0); }, kNo},
+        {"addref of no texture", [](IMResourceManager& m) { return m.AddRef(kNo); }, kNo},
+        {"release of an empty slot", [](IMResourceManager& m) { return static_cast<int>(m.Release(0)); }, 0},
+        {"release beyond the table", [](IMResourceManager& m) { return static_cast<int>(m.Release(99)); }, 0},
+        {"release of an unknown name", [](IMResourceManager& m) { return static_cast<int>(m.Release(std::wstring(L"q"))); }, 0},
+        {"release c", [](IMResourceManager& m) { return static_cast<int>(m.Release(2)); }, 0},
+        {"release b", [](IMResourceManager& m) { return static_cast<int>(m.Release(1)); }, 0},
+        {"d takes the handle freed last", [](IMResourceManager& m) { return m.CreateTexture(L"d", 2, 2, D3DFMT_A8R8G8B8); }, 1},
+        {"e the one before", [](IMResourceManager& m) { return m.CreateTexture(L"e", 2, 2, D3DFMT_A8R8G8B8); }, 2},
+        {"f the first freed", [](IMResourceManager& m) { return m.CreateTexture(L"f", 2, 2, D3DFMT_A8R8G8B8); }, 0},
+        {"g grows the table", [](IMResourceManager& m) { return m.CreateTexture(L"g", 2, 2, D3DFMT_A8R8G8B8); }, 3},
+        {"the table size grew", [](IMResourceManager& m) { return m.FindTexture(L"zzz"); }, 4},
+        {"b stayed released", [](IMResourceManager& m) { return m.FindTexture(L"b"); }, 4},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.op(*m_rm), s.expected) << s.what;
+    }
+}
+
+TEST(ResourceManagerSkin, CompiledSkinPicturesAreRegisteredAndMissingOnesSkipped)
+{
+    static const Bytes exitButton = SolidPng(21, 21, 0xFFCC0000u);
+    static const Bytes background = SolidPng(8, 6, 0xFFD8D9D9u);
+    static const platform::EmbeddedResource table[] = {
+        {"ExitButton", 0, 0, exitButton.data(), exitButton.size()},
+        {"DefaultBackGround", 0, 0, background.data(), background.size()},
+    };
+    platform::RegisterEmbeddedResources(table, 2);
+    platform::UseHeadless();
+    IMResourceManager::Create(nullptr, false);
+    IMResourceManager& rm = *IMResourceManager::s_instance;
+
+    EXPECT_EQ(rm.FindTexture(L"DefaultBackGround"), 0);
+    const int exit = rm.LoadTexture(L"ExitButton");
+    EXPECT_EQ(exit, 1) << "the skin's own entry, now counted twice";
+    EXPECT_EQ(rm.GetTextureWidth(exit), 21);
+    rm.Release(exit);
+    EXPECT_EQ(rm.FindTexture(L"ExitButton"), exit) << "the registration keeps it";
+    EXPECT_EQ(rm.LoadTexture(L"PrintButton"), IMResourceManager::kNoTexture) << "not compiled in: nothing";
+
+    IMResourceManager::Destroy();
+    EXPECT_EQ(IMResourceManager::s_instance, nullptr);
+    EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0);
+}
+
+TEST_F(ResourceManager, NumbersNameResourcesOfTheProgramThenOfTheDataModuleAndOtherNamesAreFiles)
+{
+    static const Bytes own = SolidPng(5, 4, 0xFF102030u);
+    static const platform::EmbeddedResource table[] = {{"106", 10, 106, own.data(), own.size()}};
+    platform::RegisterEmbeddedResources(table, 1);
+    const auto dir = TempDir();
+    const auto pack = platform::ResourcePack::Build({{10, 107, fixtures::EncodeJpeg(3, 3, 1, Bytes(9, 200))},
+                                                     {10, 106, SolidPng(1, 1, 0xFFFFFFFFu)}});
+    std::ofstream(dir / "Animations.dll", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    const auto picture = dir / "picture.png";
+    const Bytes file = SolidPng(7, 2, 0xFF00FF00u);
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+
+    const int own106 = m_rm->LoadTexture(L"106");
+    ASSERT_NE(own106, IMResourceManager::kNoTexture);
+    EXPECT_EQ(m_rm->GetTextureWidth(own106), 5) << "the program's own resource comes first";
+    const int zeros = m_rm->LoadTexture(L"00106");
+    EXPECT_NE(zeros, own106) << "the same id under another name is a second entry";
+    EXPECT_EQ(m_rm->GetTextureWidth(zeros), 5);
+    const int module107 = m_rm->LoadTexture(L"107");
+    ASSERT_NE(module107, IMResourceManager::kNoTexture);
+    EXPECT_EQ(m_rm->GetTextureHeight(module107), 3) << "a JPEG from the data module";
+    const int fromFile = m_rm->LoadTexture(platform::FromUtf8(picture.string()));
+    EXPECT_EQ(m_rm->GetTextureWidth(fromFile), 7);
+
+    for (const wchar_t* missing : {L"108", L"70000", L"", L"no such file.png"}) {
+        SCOPED_TRACE(platform::ToUtf8(missing));
+        const int handle = m_rm->LoadTexture(missing);
+        EXPECT_EQ(handle, IMResourceManager::kNoTexture);
+        EXPECT_EQ(m_rm->AddRef(handle), IMResourceManager::kNoTexture);
+        EXPECT_EQ(m_rm->GetTextureWidth(handle), 0);
+        EXPECT_EQ(m_rm->FindTexture(missing), 4) << "nothing was registered";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ResourceManager, RestoreFromBackupGivesTheLastBackupBackByteForByte)
+{
+    const int canvas = m_rm->CreateTexture(L"canvas", 21, 21, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(m_rm->GetPitch(canvas), 32 * 4);
+    EXPECT_EQ(DeviceTexels(canvas), std::vector<std::uint32_t>(32 * 32, 0u)) << "created cleared";
+    m_rm->DrawLine(canvas, 1, 1, 19, 15);
+    const auto drawn = DeviceTexels(canvas);
+    EXPECT_EQ(CopyTexels(canvas), std::vector<std::uint32_t>(32 * 32, 0u)) << "drawing leaves the copy alone";
+    m_rm->BackupTexture(canvas);
+    EXPECT_EQ(CopyTexels(canvas), drawn);
+
+    m_rm->DrawLine(canvas, 19, 1, 1, 15);
+    m_rm->DrawDot(canvas, 10, 10, &canvas);
+    EXPECT_NE(DeviceTexels(canvas), drawn);
+    m_rm->RestoreFromBackup(canvas);
+    EXPECT_EQ(DeviceTexels(canvas), drawn);
+
+    // Invalid handles change nothing.
+    for (int handle : {IMResourceManager::kNoTexture, 5, 1000}) {
+        m_rm->BackupTexture(handle);
+        m_rm->RestoreFromBackup(handle);
+        m_rm->RestoreTexture(handle);
+        m_rm->ReleaseDeviceTexture(handle);
+    }
+    D3DCOLOR texel = 0;
+    EXPECT_FALSE(m_rm->ReadTexel(canvas, 32, 0, &texel));
+    EXPECT_FALSE(m_rm->ReadTexel(canvas, 0, -1, &texel));
+}
+
+TEST_F(ResourceManager, CopyTakesTheSourcesCopyIntoTheDestinationAndItsCopy)
+{
+    std::vector<std::uint32_t> pixels(21 * 21);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 977);
+    const int picture = LoadBytes(*m_rm, L"picture", fixtures::RgbaPng(21, 21, pixels));
+    const auto pictureCopy = CopyTexels(picture);
+    m_rm->DrawLine(picture, 0, 0, 20, 20);  // in the device texture only: not what a copy takes
+    const int canvas = m_rm->CreateTexture(L"canvas", 21, 21, D3DFMT_A8R8G8B8);
+    m_rm->ReleaseDeviceTexture(canvas);
+
+    EXPECT_EQ(m_rm->CopyTexture(canvas, picture), 0);
+    EXPECT_EQ(DeviceTexels(canvas), pictureCopy);
+    EXPECT_EQ(CopyTexels(canvas), pictureCopy);
+
+    // Another surface size would read past the source's copy: nothing happens.
+    const int small = m_rm->CreateTexture(L"small", 4, 4, D3DFMT_A8R8G8B8);
+    m_rm->CopyTexture(small, picture);
+    m_rm->CopyTexture(canvas, small);
+    EXPECT_EQ(CopyTexels(small), std::vector<std::uint32_t>(16, 0u));
+    EXPECT_EQ(CopyTexels(canvas), pictureCopy);
+}
+
+TEST_F(ResourceManager, ProcessTextureUnlocksEvenWhenTheFunctionIsEmpty)
+{
+    const int canvas = m_rm->CreateTexture(L"video", 3, 2, D3DFMT_X8R8G8B8);
+    EXPECT_THROW(m_rm->ProcessTexture(canvas, boost::function<void(unsigned char*, int, int)>()),
+                 boost::bad_function_call);
+    int seenPitch = 0;
+    int seenHeight = 0;
+    m_rm->ProcessTexture(canvas, [&](unsigned char* bits, int pitch, int height) {
+        seenPitch = pitch;
+        seenHeight = height;
+        bits[0] = 0x42;
+    });
+    EXPECT_EQ(seenPitch, 16);
+    EXPECT_EQ(seenHeight, 2) << "the image height, not the surface's";
+    EXPECT_EQ(CopyTexels(canvas)[0], 0u) << "processing is not backed up";
+    m_rm->BackupTexture(canvas);
+    EXPECT_EQ(CopyTexels(canvas)[0], 0x42u);
+}
+
+TEST_F(ResourceManager, LackOfVideoMemoryEvictsTheLowestOtherTextureWhichReturnsWhenDrawn)
+{
+    constexpr std::size_t kTexture = 32 * 32 * 4;
+    platform::SoftwareDeviceControl::SetVideoMemoryBudget(3 * kTexture);
+    const int a = LoadBytes(*m_rm, L"a", SolidPng(32, 32, 0xFF0000FFu));
+    const int b = m_rm->CreateTexture(L"b", 32, 32, D3DFMT_A8R8G8B8);
+    const int c = m_rm->CreateTexture(L"c", 32, 32, D3DFMT_A8R8G8B8);
+    m_rm->DrawLine(b, 0, 5, 31, 5);
+    m_rm->BackupTexture(b);
+    const auto bBackedUp = CopyTexels(b);
+    m_rm->DrawLine(b, 0, 20, 31, 20);  // not backed up: lost with the eviction
+
+    const int d = m_rm->CreateTexture(L"d", 32, 32, D3DFMT_A8R8G8B8);
+    ASSERT_NE(d, IMResourceManager::kNoTexture);
+    EXPECT_EQ(platform::SoftwareDeviceControl::VideoMemoryInUse(), 3 * kTexture);
+
+    // a was evicted; drawing it brings it back and evicts b, the lowest other texture on the device.
+    IDirect3DDevice9* device = m_rm->GetDevice();
+    device->BeginScene();
+    const RECT where{0, 0, 32, 32};
+    m_rm->DrawTexture(a, &where, nullptr, 0xFFFFFFFFu, 0.0f);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_backend->PixelAt(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(platform::SoftwareDeviceControl::VideoMemoryInUse(), 3 * kTexture);
+
+    // b comes back from its copy when it is next locked, without the line drawn after the backup.
+    EXPECT_EQ(DeviceTexels(b), bBackedUp);
+    EXPECT_EQ(m_rm->FindTexture(L"c"), c);
+}
+
+TEST_F(ResourceManager, TheRetryStopsWhenNothingIsLeftToEvict)
+{
+    const int keep = m_rm->CreateTexture(L"keep", 16, 16, D3DFMT_A8R8G8B8);
+    m_rm->DrawDot(keep, 8, 8, &keep);
+    m_rm->BackupTexture(keep);
+    platform::SoftwareDeviceControl::SetVideoMemoryBudget(16 * 16 * 4 + 100);
+
+    EXPECT_EQ(m_rm->CreateTexture(L"big", 64, 64, D3DFMT_A8R8G8B8), IMResourceManager::kNoTexture);
+    EXPECT_EQ(LoadBytes(*m_rm, L"bigpicture", SolidPng(40, 40, 0xFFFFFFFFu)), IMResourceManager::kNoTexture);
+    EXPECT_EQ(m_rm->FindTexture(L"big"), 1) << "nothing registered";
+    EXPECT_EQ(platform::SoftwareDeviceControl::VideoMemoryInUse(), 0u) << "keep was evicted on the way";
+
+    const auto keepCopy = CopyTexels(keep);
+    EXPECT_EQ(DeviceTexels(keep), keepCopy) << "and comes back from its copy";
+}
