@@ -4,11 +4,19 @@
 
 #include <boost/bind/bind.hpp>
 
-#include "framework/dialogs/IMBackBuffer.h"
+#include "framework/render/IMResourceManager.h"
 
 using namespace boost::placeholders;
 
 namespace {
+
+// Without a device (a tree built in a test) the whole window is 800x600.
+RECT BackBufferRect()
+{
+    const IMResourceManager* rm = IMResourceManager::s_instance;
+    if (rm == nullptr || rm->GetWidth() == 0) return RECT{0, 0, 800, 600};
+    return RECT{0, 0, rm->GetWidth(), rm->GetHeight()};
+}
 
 bool Contains(const std::vector<IMControl*>& v, IMControl* c)
 {
@@ -21,7 +29,7 @@ IMDialogBase<IMEmptyView>::IMDialogBase(IMDialogBase<IMEmptyView>* parent, const
     : IMViewControl<IMEmptyView>(parent, layer)
 {
     m_isFocusable = true;
-    SetRect(rect != nullptr ? *rect : RECT{0, 0, IMBackBufferWidth(), IMBackBufferHeight()});
+    SetRect(rect != nullptr ? *rect : BackBufferRect());
 }
 
 IMDialogBase<IMEmptyView>::~IMDialogBase()
@@ -129,13 +137,31 @@ long IMDialogBase<IMEmptyView>::OnKey(const IMKeyboardEvent& e)
 
 long IMDialogBase<IMEmptyView>::OnPaint(const IMEvent& e)
 {
-    if (!IsHidden() && IMBeginDialogPaint(m_rect)) {
-        const IMEvent ev(e.sender, e.message);
-        ForEachChild([&](IMControl* c) { c->OnPaint(ev); });
-        IMEndDialogPaint();
-        DrawView();
-        SetDirty(false);
-        IMEmit(m_onPaint, IMEvent(this, WM_PAINT));
+    IMResourceManager* rm = IMResourceManager::s_instance;
+    IDirect3DDevice9* device = rm != nullptr ? rm->GetDevice() : nullptr;
+    if (!IsHidden() && device != nullptr) {
+        D3DVIEWPORT9 viewport{};
+        device->GetViewport(&viewport);
+        const int ox = rm->GetOriginX();
+        const int oy = rm->GetOriginY();
+        const RECT view{static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
+                        static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height)};
+        const RECT shifted{m_rect.left + ox, m_rect.top + oy, m_rect.right + ox, m_rect.bottom + oy};
+        RECT clip{};
+        if (IntersectRect(&clip, &view, &shifted)) {
+            const D3DVIEWPORT9 narrowed{static_cast<DWORD>(clip.left), static_cast<DWORD>(clip.top),
+                                        static_cast<DWORD>(clip.right - clip.left),
+                                        static_cast<DWORD>(clip.bottom - clip.top), 0.0f, 1.0f};
+            device->SetViewport(&narrowed);
+            rm->SetOrigin(ox + m_rect.left, oy + m_rect.top);
+            const IMEvent ev(e.sender, e.message);
+            ForEachChild([&](IMControl* c) { c->OnPaint(ev); });
+            rm->SetOrigin(ox, oy);
+            device->SetViewport(&viewport);
+            DrawView();
+            SetDirty(false);
+            IMEmit(m_onPaint, IMEvent(this, WM_PAINT));
+        }
     }
     SetDirty(false);
     return 0;

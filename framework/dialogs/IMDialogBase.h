@@ -6,6 +6,14 @@
 
 #include "framework/controls/IMViewControl.h"
 #include "framework/views/IMEmptyView.h"
+#include "platform/d3d9/D3D9.h"
+
+template <class V>
+class IMStaticPictureBase;
+template <class V>
+class IMButtonBase;
+class IMTextureView;
+class IMStateView;
 
 template <class V>
 class IMDialogBase;
@@ -41,6 +49,11 @@ public:
     IMMouseEvent MakeHoverEvent(IMControl* sender);
 
     // Factories: each creates a child that joins this dialog's layers at its next idle pass.
+    IMStaticPictureBase<IMTextureView>* AddPicture(int x, int y, std::wstring name, int layer, D3DCOLOR color);
+    // Labels show no text yet: the label is an empty view at its place.
+    IMStaticPictureBase<IMEmptyView>* AddLabel(int x, int y, std::wstring text, int layer);
+    IMButtonBase<IMStateView>* AddButton(int x, int y, std::wstring normal, std::wstring disabled, std::wstring hover,
+                                         std::wstring pressed, int layer);
     static IMDialogBase<IMEmptyView>* AddPanel(IMDialogBase<IMEmptyView>* parent, int x, int y, int width, int height,
                                                int layer);
 

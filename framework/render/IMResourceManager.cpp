@@ -44,6 +44,8 @@ void IMResourceManager::Create(HWND hwnd, bool windowed)
     m.m_startTime = timeGetTime();
     m.m_frames = 0;
     m.m_hwnd = hwnd;
+    // Without a sound device the program goes on silently: Init has said so on the debug output.
+    m.CSoundSystem::Init(hwnd);
     try {
         if (m.CreateDevice(hwnd, windowed, 800, 600, 75) != 0) {
             throw std::runtime_error("Не могу создать устройство Direct3D");

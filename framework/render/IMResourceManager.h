@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "framework/render/IMTextureEntry.h"
+#include "framework/sound/CSoundSystem.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win/Windows.h"
 
-class IMResourceManager {
+class IMResourceManager : public CSoundSystem {
 public:
     static IMResourceManager* s_instance;
 

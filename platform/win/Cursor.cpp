@@ -28,10 +28,4 @@ short GetAsyncKeyState(int vk)
     return State().translator.IsKeyDown(vk) ? static_cast<short>(0x8000) : 0;
 }
 
-BOOL PtInRect(const RECT* rect, POINT point)
-{
-    if (rect == nullptr) return FALSE;
-    return point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
-}
-
 UINT GetDoubleClickTime() { return static_cast<UINT>(platform::InputTranslator::kDoubleClickMillis); }

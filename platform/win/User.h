@@ -55,4 +55,6 @@ int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
 short GetAsyncKeyState(int vk);
 BOOL PtInRect(const RECT* rect, POINT point);
+// The common part of two rectangles; FALSE (and an empty result) when they do not overlap.
+BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
 UINT GetDoubleClickTime();

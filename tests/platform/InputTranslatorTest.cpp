@@ -144,7 +144,9 @@ TEST_F(InputTranslatorTest, KeysBecomeKeyAndCharacterMessages)
         EXPECT_EQ(Messages(got), c.messages);
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got.front().wParam, static_cast<WPARAM>(c.key));
-        if (c.charCode != 0) EXPECT_EQ(got[1].wParam, c.charCode);
+        if (c.charCode != 0) {
+            EXPECT_EQ(got[1].wParam, c.charCode);
+        }
         for (int h : c.held) backend->KeyUp(h);
         Drain();
     }

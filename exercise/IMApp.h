@@ -1,0 +1,212 @@
+// The application template of the series: start-up, the exercise's identity, the stage map and the stage sequence.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <string>
+
+#include <boost/bind/bind.hpp>
+#include <boost/function.hpp>
+#include <boost/lexical_cast.hpp>
+
+#include "exercise/RuntimeRandom.h"
+#include "exercise/StartTime.h"
+#include "framework/window/IMWindow.h"
+
+class IMWorkbook;
+
+template <class T>
+class IMApp {
+public:
+    using StageBuilder = boost::function<void(IMDialogBase<IMEmptyView>*)>;
+
+    static IMApp<T>* s_instance;
+    static int s_refCount;
+
+    // Creates the application and the window on the first call; every call adds one reference.
+    static IMApp<T>* Instance(std::wstring title);
+
+    virtual ~IMApp() { s_instance = nullptr; }
+    virtual long Restart();
+    virtual void Init() {}
+    virtual void ShowStartScreen();
+    virtual void ShowFinishScreen();
+    virtual void ShowFinalPraise() {}
+    virtual void ShowPraise(int x, int y);
+    virtual void ShowInstruction() {}
+    virtual long OnKeyDown(const IMKeyboardEvent&) { return 0; }
+
+    void SetInfo(std::wstring number, std::wstring name, std::wstring description)
+    {
+        m_number = std::move(number);
+        m_name = std::move(name);
+        m_description = std::move(description);
+    }
+    void AddStage(std::wstring name, StageBuilder builder);
+    void SelectStage(std::wstring name);
+    long NextStage();
+    void AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type);
+
+    IMWindow* GetWindow() const { return m_window; }
+    IMDialogBase<IMEmptyView>* GetStagePanel() const { return m_stagePanel; }
+    const std::wstring& GetNextStage() const { return m_nextStage; }
+    const std::wstring& GetTitle() const { return m_title; }
+    const std::wstring& GetNumber() const { return m_number; }
+    const std::wstring& GetName() const { return m_name; }
+    const std::wstring& GetDescription() const { return m_description; }
+    IMWorkbook* GetWorkbook() const { return m_workbook; }
+
+    // Tears the program down after the main loop: window, workbook, application.
+    static void Release();
+
+protected:
+    IMApp() = default;
+
+    IMDialogBase<IMEmptyView>* m_menuPanel = nullptr;
+    IMWindow* m_window = nullptr;
+    std::wstring m_nextStage;
+    std::map<std::wstring, StageBuilder> m_stages;
+    IMDialogBase<IMEmptyView>* m_stagePanel = nullptr;
+    IMConnection m_anyKeyConnection;
+    IMWorkbook* m_workbook = nullptr;
+    std::wstring m_title;
+    bool m_instructionPlaying = false;
+    std::int32_t m_extraInstructionCalls = 0;
+    std::int64_t m_stageStartTime = 0;
+    std::wstring m_description;
+    std::wstring m_name;
+    std::wstring m_number;
+    std::wstring m_studentName;
+
+private:
+    long OnPraiseOver(unsigned timer, const IMEvent&);
+};
+
+template <class T>
+IMApp<T>* IMApp<T>::s_instance = nullptr;
+template <class T>
+int IMApp<T>::s_refCount = 0;
+
+template <class T>
+IMApp<T>* IMApp<T>::Instance(std::wstring title)
+{
+    if (s_instance == nullptr) {
+        s_instance = new T();
+        const RECT position{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 800, CW_USEDEFAULT + 600};
+        s_instance->m_window = IMWindow::Create(nullptr, &position, title, false, nullptr);
+        s_instance->m_title = title;
+        s_instance->Init();
+        RuntimeSrand(static_cast<std::uint32_t>(std::time(nullptr)));
+    }
+    ++s_refCount;
+    return s_instance;
+}
+
+template <class T>
+void IMApp<T>::Release()
+{
+    if (--s_refCount != 0 || s_instance == nullptr) return;
+    IMApp<T>* app = s_instance;
+    delete app->m_window;
+    app->m_window = nullptr;
+    delete app;
+}
+
+template <class T>
+void IMApp<T>::AddStage(std::wstring name, StageBuilder builder)
+{
+    if (name.empty()) return;
+    m_stages.emplace(name, std::move(builder));
+    if (m_nextStage.empty()) SelectStage(name);
+}
+
+template <class T>
+void IMApp<T>::SelectStage(std::wstring name)
+{
+    if (m_stages.count(name) != 0) m_nextStage = std::move(name);
+}
+
+template <class T>
+long IMApp<T>::NextStage()
+{
+    using namespace boost::placeholders;
+    ShowCursor(TRUE);
+    if (!m_nextStage.empty()) {
+        m_stageStartTime = static_cast<std::int64_t>(std::time(nullptr));
+        AddStatisticsRow(L"Время начала работы с упражнением", FormatStartTime(static_cast<std::time_t>(m_stageStartTime)),
+                         L"String");
+        m_extraInstructionCalls = 0;
+        const auto stage = m_stages.find(m_nextStage);
+        if (stage == m_stages.end()) return 0;
+        m_stagePanel = new IMDialogBase<IMEmptyView>(m_window, nullptr, 0);
+        m_stagePanel->SetFocus(true);
+        m_stagePanel->ConnectClose(boost::bind(&IMApp<T>::NextStage, this));
+        auto following = std::next(stage);
+        m_nextStage = following != m_stages.end() ? following->first : std::wstring();
+        stage->second(m_stagePanel);
+        return 0;
+    }
+    m_stagePanel = nullptr;
+    AddStatisticsRow(L"Количество дополнительных вызовов инструкций",
+                     boost::lexical_cast<std::wstring>(static_cast<long>(m_extraInstructionCalls)), L"Number");
+    AddStatisticsRow(L"Общее время работы с упражнением. с.",
+                     boost::lexical_cast<std::wstring>(static_cast<std::int64_t>(std::time(nullptr)) - m_stageStartTime),
+                     L"Number");
+    ShowFinishScreen();
+    return 0;
+}
+
+template <class T>
+long IMApp<T>::Restart()
+{
+    if (m_menuPanel != nullptr) {
+        m_menuPanel->Hide();
+        m_menuPanel->Close();
+        m_menuPanel = nullptr;
+    }
+    if (m_stagePanel == nullptr) return 1;
+    // The abandoned stage must not advance the sequence: the close handler runs without the close signal.
+    IMDialogBase<IMEmptyView>* panel = m_stagePanel;
+    panel->OnClose(IMEvent(panel, WM_CLOSE));
+    m_nextStage = m_stages.empty() ? std::wstring() : m_stages.begin()->first;
+    m_stagePanel = nullptr;
+    ShowStartScreen();
+    return 0;
+}
+
+template <class T>
+void IMApp<T>::AddStatisticsRow(const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    // Rows are written only into a workbook, and there is none until a pupil's name is entered.
+}
+
+// Until the start screen exists, the program opens the first picture at once.
+template <class T>
+void IMApp<T>::ShowStartScreen()
+{
+    NextStage();
+}
+
+// Until the finish screen exists, the run ends the program.
+template <class T>
+void IMApp<T>::ShowFinishScreen()
+{
+    m_window->Close();
+}
+
+// Until the praise exists, a finished picture stays two seconds before the next one opens.
+template <class T>
+void IMApp<T>::ShowPraise(int, int)
+{
+    using namespace boost::placeholders;
+    const unsigned timer = m_window->AddTimer(2000);
+    m_window->ConnectTimer(timer, boost::bind(&IMApp<T>::OnPraiseOver, this, timer, _1));
+}
+
+template <class T>
+long IMApp<T>::OnPraiseOver(unsigned timer, const IMEvent&)
+{
+    m_window->RemoveTimer(timer);
+    if (m_stagePanel != nullptr) m_stagePanel->Close();
+    return 0;
+}

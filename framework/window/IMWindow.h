@@ -1,0 +1,51 @@
+// The one top-level window: the root dialog, the window procedure, the main loop and the timers.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/dialogs/IMDialogBase.h"
+#include "framework/window/IMTimer.h"
+
+class IMWindow : public IMDialogBase<IMEmptyView> {
+public:
+    static HWND s_hwnd;
+    static IMWindow* s_window;
+
+    // Registers the class, creates the window, the resource manager and the window object, and shows it.
+    static IMWindow* Create(HMENU menu, const RECT* position, std::wstring title, bool windowed, HINSTANCE instance);
+    // The main loop: passes until the quit message; returns 0.
+    static int Run(IMWindow* window);
+    // One pass of the main loop; true once the quit message was taken. Tests step the loop with it.
+    static bool RunPass(MSG& msg, DWORD waitMilliseconds = 1);
+    static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    ~IMWindow() override;
+
+    long Detach() override;
+    long OnTick() override;
+    virtual long Render();
+
+    unsigned AddTimer(unsigned interval);
+    template <class Slot>
+    IMConnection ConnectTimer(unsigned id, const Slot& slot)
+    {
+        const auto found = m_timers.find(id);
+        if (id == 0 || found == m_timers.end()) return IMConnection();
+        return found->second->signal.connect(slot);
+    }
+    long RemoveTimer(unsigned id);
+
+    bool IsPaused() const { return m_paused; }
+    std::size_t TimerCount() const { return m_timers.size(); }
+
+private:
+    IMWindow();
+    void FireTimers();
+
+    bool m_paused = false;
+    unsigned m_lastTimerId = 0;
+    // Shared so that a timer removed by its own slot lives until its emission returns.
+    std::map<unsigned, std::shared_ptr<IMTimer>> m_timers;
+};

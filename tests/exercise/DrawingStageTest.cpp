@@ -1,0 +1,250 @@
+// The whole program, headless: the four pictures drawn with injected mouse events, strays, releases, completion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "exercise/App.h"
+#include "framework/render/IMResourceManager.h"
+#include "platform/d3d9/SoftwareDeviceControl.h"
+#include "platform/headless/HeadlessBackend.h"
+
+using platform::MouseButton;
+
+namespace {
+
+class DrawingStageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SoftwareDeviceControl::Reset();
+        backend = &platform::UseHeadless();
+        app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
+        app->ShowStartScreen();
+        Settle();
+    }
+    void TearDown() override { IMApp<App>::Release(); }
+
+    bool Settle()
+    {
+        for (int i = 0; i < 10000; ++i) {
+            MSG peek{};
+            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+            MSG msg{};
+            if (IMWindow::RunPass(msg, 0)) return true;
+            if (!queued) return false;
+        }
+        ADD_FAILURE() << "the queue never emptied";
+        return false;
+    }
+    POINT WorkOrigin() const { return app->GetWorkPicture()->GetPosition(); }
+    POINT At(const Dot& d) const { return POINT{WorkOrigin().x + d.x, WorkOrigin().y + d.y}; }
+
+    void Press(POINT p)
+    {
+        backend->AdvanceMillis(1000);  // never a double click
+        backend->MouseMove(p.x, p.y);
+        backend->ButtonDown(MouseButton::Left, p.x, p.y);
+        Settle();
+    }
+    void Release(POINT p)
+    {
+        backend->ButtonUp(MouseButton::Left, p.x, p.y);
+        Settle();
+    }
+    // Moves in steps of about two pixels from one point to the other, the end included.
+    void MoveAlong(POINT from, POINT to)
+    {
+        const double len = std::hypot(to.x - from.x, to.y - from.y);
+        const int steps = std::max(1, static_cast<int>(len / 2));
+        for (int i = 1; i <= steps; ++i) {
+            backend->MouseMove(from.x + static_cast<int>(std::lround((to.x - from.x) * i / double(steps))),
+                               from.y + static_cast<int>(std::lround((to.y - from.y) * i / double(steps))));
+        }
+        Settle();
+    }
+    // Presses on the first dot and drags through the others in order.
+    void Drag(const PictureTable& picture, const std::vector<int>& path)
+    {
+        Press(At(picture.dots[static_cast<std::size_t>(path[0])]));
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            MoveAlong(At(picture.dots[static_cast<std::size_t>(path[i - 1])]),
+                      At(picture.dots[static_cast<std::size_t>(path[i])]));
+        }
+        Release(At(picture.dots[static_cast<std::size_t>(path.back())]));
+    }
+    std::vector<std::uint8_t> Pixels(int texture)
+    {
+        std::vector<std::uint8_t> out;
+        IMResourceManager::s_instance->ProcessTexture(texture, [&](unsigned char* bits, int pitch, int height) {
+            out.assign(bits, bits + pitch * height);
+        });
+        return out;
+    }
+    bool ShowsFinished(const wchar_t* name) const
+    {
+        return app->GetWorkPicture()->GetTextureIndex() == IMResourceManager::s_instance->FindTexture(name);
+    }
+    void NextPicture()
+    {
+        backend->AdvanceMillis(2000);
+        Settle();
+        Settle();
+    }
+
+    platform::HeadlessBackend* backend = nullptr;
+    App* app = nullptr;
+};
+
+std::vector<int> Around(int count)
+{
+    std::vector<int> path;
+    for (int i = 0; i <= count; ++i) path.push_back(i % count);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheProgramEnds)
+{
+    struct Stage {
+        const PictureTable& picture;
+        std::vector<std::vector<int>> presses;
+        POINT example;
+        POINT work;
+    };
+    const Stage stages[] = {
+        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
+        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
+        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
+        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
+    };
+    for (std::size_t s = 0; s < 4; ++s) {
+        const Stage& stage = stages[s];
+        SCOPED_TRACE(testing::Message() << "stage " << s + 1);
+        ASSERT_NE(app->GetWorkPicture(), nullptr);
+        EXPECT_EQ(app->GetExamplePicture()->GetPosition().x, stage.example.x);
+        EXPECT_EQ(app->GetExamplePicture()->GetPosition().y, stage.example.y);
+        EXPECT_EQ(WorkOrigin().x, stage.work.x);
+        EXPECT_EQ(WorkOrigin().y, stage.work.y);
+        for (std::size_t p = 0; p < stage.presses.size(); ++p) {
+            EXPECT_FALSE(ShowsFinished(stage.picture.finished));
+            Drag(stage.picture, stage.presses[p]);
+        }
+        EXPECT_EQ(app->RemainingSegments(), 0u);
+        EXPECT_TRUE(ShowsFinished(stage.picture.finished));
+        EXPECT_FALSE(app->IsDragging());
+        EXPECT_EQ(app->GetWindow()->TimerCount(), 1u) << "one praise";
+        if (s < 3) {
+            NextPicture();
+        } else {
+            backend->AdvanceMillis(2000);
+            Settle();  // the praise's time is over: the run ends and quits
+            EXPECT_TRUE(Settle()) << "after the fourth picture the main loop ends";
+        }
+    }
+}
+
+TEST_F(DrawingStageTest, StrayingErasesExactlyTheUncommittedStroke)
+{
+    const PictureTable& tree = FirTreePicture();
+    const int work = app->GetWorkTexture();
+    const auto committed = Pixels(work);
+    Press(At(tree.dots[0]));
+    const POINT a = At(tree.dots[0]);
+    const POINT b = At(tree.dots[1]);
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    MoveAlong(a, mid);
+    EXPECT_NE(Pixels(work), committed) << "the stroke is painted while in the corridor";
+    EXPECT_TRUE(app->IsDragging());
+    MoveAlong(mid, POINT{mid.x + 30, mid.y + 30});
+    EXPECT_FALSE(app->IsDragging());
+    EXPECT_EQ(Pixels(work), committed);
+
+    // A reached dot commits: straying afterwards goes back to the stroke up to that dot.
+    Press(a);
+    MoveAlong(a, b);
+    EXPECT_EQ(app->RemainingSegments(), 14u);
+    const auto afterFirst = Pixels(work);
+    const POINT c = At(tree.dots[2]);
+    MoveAlong(b, POINT{(b.x + c.x) / 2, (b.y + c.y) / 2});
+    MoveAlong(POINT{(b.x + c.x) / 2, (b.y + c.y) / 2}, POINT{(b.x + c.x) / 2, b.y + 40});
+    EXPECT_EQ(Pixels(work), afterFirst);
+}
+
+TEST_F(DrawingStageTest, ReleaseCommitsOnlyOnTheNeighbour)
+{
+    const PictureTable& tree = FirTreePicture();
+    const POINT a = At(tree.dots[0]);
+    const POINT b = At(tree.dots[1]);
+    const POINT nearB{b.x + (a.x - b.x) * 8 / 100, b.y + (a.y - b.y) * 8 / 100};  // short of the dot's reach
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    struct Case {
+        const char* name;
+        POINT press;
+        std::vector<POINT> moves;
+        POINT release;
+        std::size_t remaining;
+    };
+    const Case cases[] = {
+        {"on the neighbour", a, {nearB}, b, 14},
+        {"on the start dot", a, {mid, a}, a, 15},
+        {"elsewhere", a, {mid}, mid, 15},
+        {"without a move", a, {}, b, 14},
+        {"after a press off every dot", mid, {b}, b, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const int work = app->GetWorkTexture();
+        Press(c.press);
+        POINT at = c.press;
+        for (POINT m : c.moves) {
+            MoveAlong(at, m);
+            at = m;
+        }
+        const auto beforeRelease = Pixels(work);
+        Release(c.release);
+        EXPECT_EQ(app->RemainingSegments(), c.remaining);
+        EXPECT_FALSE(app->IsDragging());
+        // After the release the texture holds exactly its committed copy.
+        IMResourceManager::s_instance->RestoreFromBackup(work);
+        const auto committed = Pixels(work);
+        if (c.remaining == 14) {
+            EXPECT_EQ(committed, beforeRelease) << "the stroke up to the last move is kept";
+        }
+    }
+}
+
+TEST_F(DrawingStageTest, NothingTouchesTheTexturesAfterCompletion)
+{
+    const PictureTable& tree = FirTreePicture();
+    std::vector<int> path = Around(15);
+    Press(At(tree.dots[0]));
+    for (std::size_t i = 1; i < path.size(); ++i) MoveAlong(At(tree.dots[path[i - 1]]), At(tree.dots[path[i]]));
+    ASSERT_TRUE(ShowsFinished(tree.finished));
+    const int finished = app->GetWorkPicture()->GetTextureIndex();
+    const auto pixels = Pixels(finished);
+    // The same press goes on, is released, and new presses and drags follow on the finished picture.
+    MoveAlong(At(tree.dots[0]), At(tree.dots[1]));
+    Release(At(tree.dots[1]));
+    Press(At(tree.dots[0]));
+    MoveAlong(At(tree.dots[0]), At(tree.dots[1]));
+    Release(At(tree.dots[1]));
+    EXPECT_EQ(Pixels(finished), pixels);
+    EXPECT_TRUE(ShowsFinished(tree.finished));
+    EXPECT_EQ(app->GetWindow()->TimerCount(), 1u) << "praised once";
+}
+
+TEST_F(DrawingStageTest, QuickSecondClickIsADoubleClickAndStartsNoDrag)
+{
+    const PictureTable& tree = FirTreePicture();
+    const POINT a = At(tree.dots[0]);
+    Press(a);
+    Release(a);
+    backend->AdvanceMillis(100);
+    backend->ButtonDown(MouseButton::Left, a.x, a.y);
+    Settle();
+    EXPECT_FALSE(app->IsDragging());
+}

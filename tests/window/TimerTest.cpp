@@ -1,0 +1,97 @@
+// The window's timers on the manual clock: when they are due, drift, removal from slots, ids.
+#include <boost/bind/bind.hpp>
+
+#include "support/WindowFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class TimerTest : public WindowFixture {
+protected:
+    unsigned Add(unsigned interval, std::vector<unsigned>& fired, bool removeSelf = false)
+    {
+        const unsigned id = window->AddTimer(interval);
+        window->ConnectTimer(id, [this, id, &fired, removeSelf](const IMEvent& e) -> long {
+            EXPECT_EQ(e.sender, window);
+            EXPECT_EQ(e.message, IMEVENT_NONE);
+            fired.push_back(id);
+            if (removeSelf) window->RemoveTimer(id);
+            return 0;
+        });
+        return id;
+    }
+};
+
+}  // namespace
+
+TEST_F(TimerTest, DueAtItsIntervalAndDriftingByItsLateness)
+{
+    std::vector<unsigned> fired;
+    Add(500, fired);
+    struct Step {
+        int advance;
+        std::size_t firedAfter;
+    };
+    const Step steps[] = {
+        {499, 0},  // 499 ms: not yet
+        {1, 1},    // 500 ms: due
+        {0, 1},    // never twice in one reading
+        {480, 1},  // 980 ms: 480 since the firing
+        {40, 2},   // 1020 ms: 520 since the firing at 500
+        {499, 2},  // 1519 ms: the lateness moved the period on
+        {1, 3},    // 1520 ms
+    };
+    for (const auto& s : steps) {
+        Advance(s.advance);
+        Pass();
+        EXPECT_EQ(fired.size(), s.firedAfter) << "after " << s.advance;
+    }
+}
+
+TEST_F(TimerTest, SlotRemovingItsTimerFiresOnceAndTheWalkGoesOn)
+{
+    std::vector<unsigned> fired;
+    const unsigned once = Add(100, fired, true);
+    const unsigned next = Add(100, fired);
+    Advance(100);
+    Pass();
+    EXPECT_EQ(fired, (std::vector<unsigned>{once, next}));
+    Advance(100);
+    Pass();
+    EXPECT_EQ(fired, (std::vector<unsigned>{once, next, next}));
+    EXPECT_EQ(window->TimerCount(), 1u);
+}
+
+TEST_F(TimerTest, TimerAddedInASlotWaitsForItsOwnPeriod)
+{
+    std::vector<unsigned> fired;
+    unsigned added = 0;
+    const unsigned first = window->AddTimer(10);
+    window->ConnectTimer(first, [&](const IMEvent&) -> long {
+        window->RemoveTimer(first);
+        added = Add(0, fired);
+        return 0;
+    });
+    Advance(10);
+    Pass();
+    EXPECT_TRUE(fired.empty()) << "a timer made during the walk is not due in it";
+    Advance(1);
+    Pass();
+    EXPECT_EQ(fired, (std::vector<unsigned>{added}));
+}
+
+TEST_F(TimerTest, IdsAreNeverReusedAndUnknownIdsChangeNothing)
+{
+    std::vector<unsigned> fired;
+    const unsigned a = Add(5, fired);
+    const unsigned b = Add(5, fired);
+    EXPECT_EQ(b, a + 1);
+    window->RemoveTimer(a);
+    EXPECT_EQ(window->AddTimer(5), b + 1);
+    EXPECT_EQ(window->RemoveTimer(0), 0);
+    window->RemoveTimer(999);
+    EXPECT_FALSE(window->ConnectTimer(0, [](const IMEvent&) -> long { return 0; }).connected());
+    EXPECT_FALSE(window->ConnectTimer(a, [](const IMEvent&) -> long { return 0; }).connected());
+    EXPECT_EQ(window->TimerCount(), 2u);
+}
