@@ -1,5 +1,6 @@
 #include "framework/window/IMWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/render/IMResourceManager.h"
@@ -75,10 +76,11 @@ int IMWindow::Run(IMWindow*)
     return 0;
 }
 
-bool IMWindow::RunPass(MSG& msg, DWORD waitMilliseconds)
+bool IMWindow::RunPass(MSG& msg, int waitMilliseconds)
 {
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) return true;
+        if (s_window != nullptr) s_window->NoteActivity();
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
         return false;
@@ -88,8 +90,30 @@ bool IMWindow::RunPass(MSG& msg, DWORD waitMilliseconds)
         s_window->Render();
     }
     if (s_window != nullptr && !s_window->m_timers.empty()) s_window->FireTimers();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMilliseconds, QS_ALLEVENTS);
+    if (waitMilliseconds < 0) waitMilliseconds = s_window != nullptr ? s_window->NextWait() : 1;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(waitMilliseconds), QS_ALLEVENTS);
     return false;
+}
+
+void IMWindow::NoteActivity()
+{
+    m_lastActivity = Counter();
+}
+
+int IMWindow::NextWait() const
+{
+    LARGE_INTEGER freq{};
+    QueryPerformanceFrequency(&freq);
+    const LONGLONG now = Counter();
+    if ((now - m_lastActivity) * 1000 / freq.QuadPart < kQuietMillis) return 1;
+    // Input and posted messages end the wait at once; only the timers need to be waited for.
+    LONGLONG wait = kLongestQuietWait;
+    for (const auto& [id, timer] : m_timers) {
+        const LONGLONG due = timer->lastFire + static_cast<LONGLONG>(timer->interval) * freq.QuadPart / 1000;
+        const LONGLONG left = (due - now) * 1000 / freq.QuadPart;
+        wait = std::min(wait, std::max<LONGLONG>(left, 1));
+    }
+    return static_cast<int>(wait);
 }
 
 LRESULT IMWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -188,6 +212,7 @@ long IMWindow::Render()
         device->BeginScene();
         OnPaint(IMEvent(this, WM_PAINT));
         manager->CountFrame();
+        NoteActivity();
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         SetDirty(false);

@@ -17,8 +17,9 @@ public:
     static IMWindow* Create(HMENU menu, const RECT* position, std::wstring title, bool windowed, HINSTANCE instance);
     // The main loop: passes until the quit message; returns 0.
     static int Run(IMWindow* window);
-    // One pass of the main loop; true once the quit message was taken. Tests step the loop with it.
-    static bool RunPass(MSG& msg, DWORD waitMilliseconds = 1);
+    // One pass of the main loop; true once the quit message was taken. Tests step the loop with it and give the
+    // wait; by default the loop waits 1 ms, or longer once it has been quiet (see NextWait).
+    static bool RunPass(MSG& msg, int waitMilliseconds = -1);
     static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     ~IMWindow() override;
@@ -41,11 +42,19 @@ public:
     std::size_t TimerCount() const { return m_timers.size(); }
 
 private:
+    // Waking a thousand times a second costs a few percent of a core on its own. After this long without a
+    // message or a frame nothing is moving, so the wait may run until the next timer is due, up to a bound.
+    static constexpr LONGLONG kQuietMillis = 100;
+    static constexpr LONGLONG kLongestQuietWait = 50;
+
     IMWindow();
     void FireTimers();
+    int NextWait() const;
+    void NoteActivity();
 
     bool m_paused = false;
     unsigned m_lastTimerId = 0;
     // Shared so that a timer removed by its own slot lives until its emission returns.
     std::map<unsigned, std::shared_ptr<IMTimer>> m_timers;
+    LONGLONG m_lastActivity = 0;
 };

@@ -67,6 +67,7 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
     m_height = height;
     m_presented = false;
     SDL_StartTextInput();
+    m_waiter.Attach(m_window);
     return m_texture != nullptr;
 }
 
@@ -84,6 +85,7 @@ void Sdl2Backend::ShowWindow(bool visible)
 
 void Sdl2Backend::DestroyWindow()
 {
+    m_waiter.Detach();
     if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
@@ -116,8 +118,16 @@ void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int
 void Sdl2Backend::PumpEvents(InputTranslator& translator)
 {
     if (!m_videoReady) return;
+    // The loop comes here a thousand times a second: reading the X connection only when it has something keeps
+    // an idle program idle. Events SDL queued by itself are taken either way.
+    // SDL turns termination signals into events only while pumping: pump now and then in any case.
+    const std::int64_t now = NowMicros();
+    if (m_waiter.InputPending() || now - m_lastPump > kPumpAnywayMicros) {
+        m_lastPump = now;
+        SDL_PumpEvents();
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Translate(event, translator);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event, translator);
 }
 
 void Sdl2Backend::WaitForEvents(int milliseconds)
@@ -126,12 +136,21 @@ void Sdl2Backend::WaitForEvents(int milliseconds)
         if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
         return;
     }
-    SDL_WaitEventTimeout(nullptr, milliseconds);
+    if (m_waiter.Attached()) {
+        m_waiter.Wait(milliseconds);
+    } else {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
 }
 
 void Sdl2Backend::Wake()
 {
-    if (!m_videoReady || m_wakeEvent == static_cast<std::uint32_t>(-1)) return;
+    if (!m_videoReady) return;
+    if (m_waiter.Attached()) {
+        m_waiter.Wake();
+        return;
+    }
+    if (m_wakeEvent == static_cast<std::uint32_t>(-1)) return;
     SDL_Event event{};
     event.type = m_wakeEvent;
     SDL_PushEvent(&event);
@@ -228,8 +247,13 @@ void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
         default: return;
         }
         break;
+    case SDL_QUIT:
+        // A termination signal asks the program to close as a system close does; after the window's own close
+        // event the window is gone and this reaches no one.
+        raw.type = RawEventType::CloseRequested;
+        break;
     default:
-        return;  // the wake event, SDL_QUIT (the window's close comes first) and everything else
+        return;  // the wake event and everything else
     }
     translator.Translate(raw);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Backend.h"
+#include "platform/sdl2/EventWaiter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -49,6 +50,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_presented = false;
+    EventWaiter m_waiter;
+    static constexpr std::int64_t kPumpAnywayMicros = 100'000;
+    std::int64_t m_lastPump = 0;
 };
 
 // Maps an SDL scancode to a virtual-key code; 0 when it has none.

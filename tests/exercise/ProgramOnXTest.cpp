@@ -1,0 +1,119 @@
+// The real program on an X server: a drag with xdotool along the fir tree's contour completes the picture.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "assets/AssetDecode.h"
+#include "exercise/Pictures.h"
+#include "platform/win/Types.h"
+
+extern char** environ;
+
+namespace {
+
+struct Screen {
+    std::vector<unsigned long> pixels;
+    unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]; }
+};
+
+Screen Grab()
+{
+    Screen screen;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return screen;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 800, 600, AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) screen.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return screen;
+}
+
+unsigned long Rgb(const assets_test::Png& png, int x, int y)
+{
+    const std::uint8_t* p = png.At(x, y);
+    return (static_cast<unsigned long>(p[0]) << 16) | (static_cast<unsigned long>(p[1]) << 8) | p[2];
+}
+
+// The share of the finished picture's own pixels (those the canvas does not have) that the screen shows.
+double FinishedShown(const Screen& screen, const assets_test::Png& finished, const assets_test::Png& canvas, POINT at)
+{
+    int differing = 0, shown = 0;
+    for (int y = 0; y < finished.height; y += 5) {
+        for (int x = 0; x < finished.width; x += 5) {
+            if (Rgb(finished, x, y) == Rgb(canvas, x, y)) continue;
+            ++differing;
+            if (screen.At(at.x + x, at.y + y) == Rgb(finished, x, y)) ++shown;
+        }
+    }
+    return differing == 0 ? 0.0 : static_cast<double>(shown) / differing;
+}
+
+}  // namespace
+
+TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(DOTDRAWING_PATH), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, DOTDRAWING_PATH, nullptr, nullptr, argv, environ), 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop()
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = std::system("xdotool search --name '^04829' >/dev/null 2>&1") == 0;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(up) << "the window never appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const auto finished = assets_test::DecodePng(assets_test::Resource(10, 109));
+    const auto canvas = assets_test::DecodePng(assets_test::Resource(10, 102));
+    ASSERT_TRUE(finished.ok && canvas.ok);
+    const POINT work{468, 116};
+    EXPECT_LT(FinishedShown(Grab(), finished, canvas, work), 0.1);
+
+    const PictureTable& tree = FirTreePicture();
+    std::string command = "xdotool mousemove " + std::to_string(work.x + tree.dots[0].x) + " " +
+                          std::to_string(work.y + tree.dots[0].y) + " mousedown 1";
+    for (std::size_t i = 1; i <= tree.dots.size(); ++i) {
+        const Dot& a = tree.dots[i - 1];
+        const Dot& b = tree.dots[i % tree.dots.size()];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 3));
+        for (int s = 1; s <= steps; ++s) {
+            const long x = work.x + a.x + std::lround((b.x - a.x) * s / double(steps));
+            const long y = work.y + a.y + std::lround((b.y - a.y) * s / double(steps));
+            command += " mousemove " + std::to_string(x) + " " + std::to_string(y);
+        }
+    }
+    command += " mouseup 1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    double shown = 0;
+    for (int i = 0; i < 50 && shown < 0.95; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = FinishedShown(Grab(), finished, canvas, work);
+    }
+    EXPECT_GE(shown, 0.95) << "the finished colour picture replaces the work picture";
+}
