@@ -207,7 +207,11 @@ int IMResourceManager::LoadDecoded(const std::wstring& name, Decode decode)
         Debug(L"no picture for \"" + name + L"\"");
         return kNoTexture;
     }
-    return Register(name, texture, width, height);
+    const int handle = Register(name, texture, width, height);
+    // A decoded picture's copy holds all of it: the device texture comes back from the copy when it is first
+    // drawn. Most skin pictures and every canvas (only ever copied from) then never take memory twice.
+    ReleaseDeviceTexture(handle);
+    return handle;
 }
 
 int IMResourceManager::CreateTexture(const std::wstring& name, int width, int height, D3DFORMAT format)

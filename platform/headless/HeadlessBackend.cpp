@@ -37,6 +37,7 @@ void HeadlessBackend::PumpEvents(InputTranslator& translator)
 
 void HeadlessBackend::WaitForEvents(int milliseconds)
 {
+    if (milliseconds == 0) return;
     std::unique_lock lock(m_mutex);
     if (milliseconds < 0) {
         m_wake.wait(lock, [&] { return m_woken || !m_pending.empty(); });
