@@ -118,6 +118,39 @@ void NearestSpan(std::uint32_t* dst, const std::uint8_t* srcRow, const int* colu
 {
     const auto* src = reinterpret_cast<const std::uint32_t*>(srcRow);
     if (kContiguous) src += columns[0];
+    if constexpr (kContiguous && !kModulate && kBlend) {
+        // Pictures are mostly fully opaque or fully clear: copy the opaque runs whole, skip the clear ones.
+        int i = 0;
+        while (i < n) {
+            int j = i;
+            if (kOpaque) {
+                j = n;
+            } else {
+                // Eight texels at a time: their alphas are all 255 only when the AND of them is.
+                while (j + 8 <= n && ((src[j] & src[j + 1] & src[j + 2] & src[j + 3] & src[j + 4] & src[j + 5] &
+                                       src[j + 6] & src[j + 7]) >> 24) == 255) {
+                    j += 8;
+                }
+                while (j < n && (src[j] >> 24) == 255) ++j;
+            }
+            if (j > i) {
+                std::memcpy(dst + i, src + i, static_cast<std::size_t>(j - i) * 4);
+                if (kOpaque) {
+                    for (int k = i; k < j; ++k) dst[k] |= 0xFF000000u;
+                }
+                i = j;
+                continue;
+            }
+            while (j < n && (src[j] >> 24) == 0) ++j;
+            if (j > i) {
+                i = j;
+                continue;
+            }
+            Write(dst + i, src[i], true);
+            ++i;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         std::uint32_t t = kContiguous ? src[i] : src[columns[i]];
         if (kOpaque) t |= 0xFF000000u;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -25,7 +26,6 @@ bool Sdl2Backend::InitVideo()
     if (m_videoReady) return true;
     // The frame is made in software: keep OpenGL (and its memory and start-up cost) out of the window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -55,20 +55,16 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
         OutputDebugStringW((L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
         return false;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (m_renderer == nullptr) {
-        OutputDebugStringW((L"SDL renderer: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
-        DestroyWindow();
-        return false;
-    }
-    SDL_RenderSetLogicalSize(m_renderer, width, height);
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    m_presenter.Attach(m_window, width, height);
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    m_refreshMicros = 1'000'000 / refresh;
     m_width = width;
     m_height = height;
     m_presented = false;
     SDL_StartTextInput();
     m_waiter.Attach(m_window);
-    return m_texture != nullptr;
+    return true;
 }
 
 void Sdl2Backend::ShowWindow(bool visible)
@@ -77,7 +73,11 @@ void Sdl2Backend::ShowWindow(bool visible)
     if (visible) {
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
-        if (!m_presented) PresentBlack();
+        int w = m_width;
+        int h = m_height;
+        SDL_GetWindowSize(m_window, &w, &h);
+        m_presenter.Resized(w, h);
+        if (!m_presented) m_presenter.PresentBlack();
     } else {
         SDL_HideWindow(m_window);
     }
@@ -86,32 +86,22 @@ void Sdl2Backend::ShowWindow(bool visible)
 void Sdl2Backend::DestroyWindow()
 {
     m_waiter.Detach();
-    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-    if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
+    m_presenter.Detach();
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
-    m_texture = nullptr;
-    m_renderer = nullptr;
     m_window = nullptr;
-}
-
-void Sdl2Backend::PresentBlack()
-{
-    if (m_renderer == nullptr) return;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderPresent(m_renderer);
 }
 
 void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
 {
-    if (m_renderer == nullptr || m_texture == nullptr || pixels == nullptr) return;
-    if (width != m_width || height != m_height) return;
-    // B, G, R, A bytes are ARGB8888 words on a little-endian machine.
-    SDL_UpdateTexture(m_texture, nullptr, pixels, pitch);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
+    // Frames go out at most once per refresh of the display, as a presentation that waits for the vertical blank.
+    // While a pupil drags, the moves that arrive meanwhile are all handled before the next frame.
+    const std::int64_t now = NowMicros();
+    const std::int64_t due = m_lastPresent + m_refreshMicros;
+    if (m_presented && now < due) {
+        SDL_Delay(static_cast<Uint32>((due - now + 999) / 1000));
+    }
+    m_presenter.Present(pixels, width, height, pitch);
+    m_lastPresent = std::max(now, due);
     m_presented = true;
 }
 
@@ -208,19 +198,22 @@ void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
         raw.type = RawEventType::Text;
         raw.text = Utf32(event.text.text);
         break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         raw.type = RawEventType::MouseMove;
-        raw.x = event.motion.x;
-        raw.y = event.motion.y;
+        const POINT at = m_presenter.ToFrame(event.motion.x, event.motion.y);
+        raw.x = at.x;
+        raw.y = at.y;
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         bool known = false;
         raw.button = ButtonOf(event.button.button, known);
         if (!known) return;
         raw.type = event.type == SDL_MOUSEBUTTONDOWN ? RawEventType::ButtonDown : RawEventType::ButtonUp;
-        raw.x = event.button.x;
-        raw.y = event.button.y;
+        const POINT at = m_presenter.ToFrame(event.button.x, event.button.y);
+        raw.x = at.x;
+        raw.y = at.y;
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -241,7 +234,13 @@ void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
             raw.x = m_width;
             raw.y = m_height;
             break;
-        case SDL_WINDOWEVENT_EXPOSED: raw.type = RawEventType::Exposed; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_presenter.Invalidate();
+            raw.type = RawEventType::Exposed;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_presenter.Resized(event.window.data1, event.window.data2);
+            return;
         case SDL_WINDOWEVENT_LEAVE: raw.type = RawEventType::MouseLeave; break;
         case SDL_WINDOWEVENT_CLOSE: raw.type = RawEventType::CloseRequested; break;
         default: return;

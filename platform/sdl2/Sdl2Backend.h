@@ -1,4 +1,4 @@
-// The real backend: one SDL2 window, full screen, with the 800x600 frame scaled and letterboxed in software.
+// The real backend: one SDL2 window, full screen, with the 800x600 frame scaled and letterboxed on its surface.
 #pragma once
 
 #include <atomic>
@@ -7,10 +7,9 @@
 
 #include "platform/core/Backend.h"
 #include "platform/sdl2/EventWaiter.h"
+#include "platform/sdl2/WindowPresenter.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace platform {
@@ -40,19 +39,19 @@ public:
 private:
     bool InitVideo();
     void Translate(const SDL_Event& event, InputTranslator& translator);
-    void PresentBlack();
 
     bool m_videoReady = false;
     std::uint32_t m_wakeEvent = 0;
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
     int m_width = 0;
     int m_height = 0;
     bool m_presented = false;
     EventWaiter m_waiter;
+    WindowPresenter m_presenter;
     static constexpr std::int64_t kPumpAnywayMicros = 100'000;
     std::int64_t m_lastPump = 0;
+    std::int64_t m_refreshMicros = 16'667;
+    std::int64_t m_lastPresent = 0;
 };
 
 // Maps an SDL scancode to a virtual-key code; 0 when it has none.
