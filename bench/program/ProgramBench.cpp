@@ -79,6 +79,8 @@ int main()
             firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
+        // Asking too often would slow the X server the program talks to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::printf("ProgramFirstFrame %.1f ms\n", firstFrameMs);
 

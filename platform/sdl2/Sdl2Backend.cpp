@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/InputTranslator.h"
+#include "platform/sdl2/X11Session.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Messages.h"
@@ -47,10 +48,25 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
     if (!InitVideo()) return false;
     DestroyWindow();
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (popup) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    const int wx = popup ? 0 : x;
-    const int wy = popup ? 0 : y;
-    m_window = SDL_CreateWindow(ToUtf8(title).c_str(), wx, wy, width, height, flags);
+    int wx = popup ? 0 : x;
+    int wy = popup ? 0 : y;
+    int ww = width;
+    int wh = height;
+    if (popup) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        SDL_Rect screen{};
+        const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+        if (x11 && !X11WindowManagerRunning() && SDL_GetDisplayBounds(0, &screen) == 0) {
+            // Nobody would grant full screen (and SDL would wait for an answer): cover the screen ourselves.
+            wx = screen.x;
+            wy = screen.y;
+            ww = screen.w;
+            wh = screen.h;
+        } else {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+    }
+    m_window = SDL_CreateWindow(ToUtf8(title).c_str(), wx, wy, ww, wh, flags);
     if (m_window == nullptr) {
         OutputDebugStringW((L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
         return false;
