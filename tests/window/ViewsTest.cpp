@@ -182,3 +182,33 @@ TEST_F(ViewsTest, SamePictureTwiceSharesOneTexture)
     EXPECT_EQ(a->GetTextureIndex(), b->GetTextureIndex());
     EXPECT_EQ(a->GetRect(), (RECT{3, 4, 11, 12}));
 }
+
+TEST_F(ViewsTest, PictureOfANameThatResolvesToNothingDrawsNothingAndIsNeverHit)
+{
+    auto* picture = window->AddPicture(10, 10, L"no-such-picture.png", 0, 0xFFFFFFFF);
+    picture->SetRect(RECT{10, 10, 60, 60});
+    Frame();
+    EXPECT_EQ(Pixel(20, 20), 0xFF000000u);
+    EXPECT_FALSE(picture->HitTest(20, 20));
+    picture->SetTexture(L"F1Button");
+    EXPECT_TRUE(picture->HasTexture());
+    picture->Close();
+    Settle();
+}
+
+TEST_F(ViewsTest, HitTestsReadTheCopyWhileThereIsNoDevice)
+{
+    auto* picture = window->AddPicture(100, 100, Solid(L"dot", 64, 32, 0xFF336699, 10, 5), 0, 0xFFFFFFFF);
+    Settle();
+    platform::SoftwareDeviceControl::SetDisplayAvailable(false);
+    Settle();
+    ASSERT_TRUE(IMResourceManager::s_instance->IsDeviceLost());
+    backend->Window(platform::RawEventType::Exposed);  // the re-creation fails: no device at all now
+    Settle();
+    ASSERT_EQ(IMResourceManager::s_instance->GetDevice(), nullptr);
+    EXPECT_TRUE(picture->HitTest(110, 105));
+    EXPECT_FALSE(picture->HitTest(111, 105));
+    backend->MouseMove(110, 105);
+    backend->ButtonDown(MouseButton::Left, 110, 105);
+    Settle();
+}
