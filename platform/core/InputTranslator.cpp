@@ -67,14 +67,7 @@ WPARAM InputTranslator::MouseKeys() const
 void InputTranslator::Post(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_target == nullptr) return;
-    MSG msg{};
-    msg.hwnd = m_target;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = timeGetTime();
-    msg.pt = m_cursor;
-    m_queue.Post(msg);
+    m_queue.Post(MakeMessage(m_target, message, wParam, lParam, m_cursor));
 }
 
 void InputTranslator::OnKey(const RawEvent& event, bool down)

@@ -1,6 +1,20 @@
 #include "platform/core/MessageQueue.h"
 
+#include "platform/win/Kernel.h"
+
 namespace platform {
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt)
+{
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = timeGetTime();
+    msg.pt = pt;
+    return msg;
+}
 
 bool MessageQueue::Post(const MSG& msg)
 {

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// A message stamped with the current time.
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt = POINT{0, 0});
+
 class MessageQueue {
 public:
     // Appends a message; returns false only when the queue refuses it (never in practice).

@@ -87,44 +87,27 @@ void HeadlessBackend::Inject(const RawEvent& event)
     m_wake.notify_all();
 }
 
-void HeadlessBackend::MouseMove(int x, int y)
+void HeadlessBackend::InjectPointer(RawEventType type, int x, int y, MouseButton button, int wheelSteps)
 {
     RawEvent e;
-    e.type = RawEventType::MouseMove;
+    e.type = type;
+    e.button = button;
+    e.wheelSteps = wheelSteps;
     e.x = x;
     e.y = y;
     Inject(e);
 }
+
+void HeadlessBackend::MouseMove(int x, int y) { InjectPointer(RawEventType::MouseMove, x, y); }
 
 void HeadlessBackend::ButtonDown(MouseButton button, int x, int y)
 {
-    RawEvent e;
-    e.type = RawEventType::ButtonDown;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    Inject(e);
+    InjectPointer(RawEventType::ButtonDown, x, y, button);
 }
 
-void HeadlessBackend::ButtonUp(MouseButton button, int x, int y)
-{
-    RawEvent e;
-    e.type = RawEventType::ButtonUp;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    Inject(e);
-}
+void HeadlessBackend::ButtonUp(MouseButton button, int x, int y) { InjectPointer(RawEventType::ButtonUp, x, y, button); }
 
-void HeadlessBackend::Wheel(int steps, int x, int y)
-{
-    RawEvent e;
-    e.type = RawEventType::Wheel;
-    e.wheelSteps = steps;
-    e.x = x;
-    e.y = y;
-    Inject(e);
-}
+void HeadlessBackend::Wheel(int steps, int x, int y) { InjectPointer(RawEventType::Wheel, x, y, MouseButton::Left, steps); }
 
 void HeadlessBackend::KeyDown(int vk, bool repeat)
 {

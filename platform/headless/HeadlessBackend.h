@@ -60,6 +60,8 @@ public:
     std::uint32_t PixelAt(int x, int y) const;
 
 private:
+    void InjectPointer(RawEventType type, int x, int y, MouseButton button = MouseButton::Left, int wheelSteps = 0);
+
     std::atomic<std::int64_t> m_clock{1'000'000};
     std::mutex m_mutex;
     std::condition_variable m_wake;

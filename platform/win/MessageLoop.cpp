@@ -104,13 +104,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MSG msg{};
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = timeGetTime();
-    if (!State().queue.Post(msg)) return FALSE;
+    if (!State().queue.Post(platform::MakeMessage(hwnd, message, wParam, lParam))) return FALSE;
     platform::CurrentBackend().Wake();
     return TRUE;
 }
