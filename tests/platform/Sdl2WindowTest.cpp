@@ -79,5 +79,36 @@ TEST(Sdl2Window, OpensAt800x600AndReceivesClicksAndKeys)
         if (r.message == WM_KEYDOWN) keys.push_back(static_cast<UINT>(r.wParam));
     }
     EXPECT_EQ(keys, (std::vector<UINT>{VK_F12, VK_RETURN}));
+
+    // A message posted from another thread ends the loop's wait at once.
+    std::thread poster([hwnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessageW(hwnd, WM_USER, 0, 0);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const DWORD woken = MsgWaitForMultipleObjects(0, nullptr, FALSE, 20'000, QS_ALLEVENTS);
+    poster.join();
+    EXPECT_EQ(woken, WAIT_OBJECT_0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     DestroyWindow(hwnd);
+}
+
+TEST(Sdl2Keys, ScancodesBecomeTheVirtualKeysOfTheirPlaces)
+{
+    struct Case {
+        int scancode;
+        int vk;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, 'A'},           {SDL_SCANCODE_I, 'I'},         {SDL_SCANCODE_Z, 'Z'},
+        {SDL_SCANCODE_1, '1'},           {SDL_SCANCODE_0, '0'},         {SDL_SCANCODE_F1, VK_F1},
+        {SDL_SCANCODE_F12, VK_F12},      {SDL_SCANCODE_KP_9, VK_NUMPAD9}, {SDL_SCANCODE_KP_0, VK_NUMPAD0},
+        {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_SPACE, VK_SPACE},
+        {SDL_SCANCODE_BACKSPACE, VK_BACK}, {SDL_SCANCODE_RCTRL, VK_CONTROL}, {SDL_SCANCODE_LALT, VK_MENU},
+        {SDL_SCANCODE_LSHIFT, VK_SHIFT}, {SDL_SCANCODE_UP, VK_UP},      {SDL_SCANCODE_MUTE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scancode);
+        EXPECT_EQ(platform::VirtualKeyFromScancode(c.scancode), c.vk);
+    }
 }
