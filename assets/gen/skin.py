@@ -69,7 +69,7 @@ def push_button(size, colours, caption, look):
     cr.fill()
     size_pt = 17.0
     set_font(cr, size_pt)
-    while cr.text_extents(caption)[2] > w - 16 and size_pt > 9:
+    while cr.text_extents(caption)[2] > w - 26 and size_pt > 9:
         size_pt -= 0.5
         set_font(cr, size_pt)
     dy = 1 if look == "Klick" else 0
