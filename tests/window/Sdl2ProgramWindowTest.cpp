@@ -38,7 +38,10 @@ TEST(Sdl2ProgramWindow, ShowsTheSkinAndAButtonTakesAClick)
     const RECT position{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 800, CW_USEDEFAULT + 600};
     IMWindow* window = IMWindow::Create(nullptr, &position, L"Test", false, nullptr);
     ASSERT_NE(backend->Window(), nullptr);
-    int w = 0, h = 0;
+    int x = -1, y = -1, w = 0, h = 0;
+    SDL_GetWindowPosition(backend->Window(), &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
     SDL_GetWindowSize(backend->Window(), &w, &h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
