@@ -44,8 +44,8 @@ public:
 private:
     // Waking a thousand times a second costs a few percent of a core on its own. After this long without a
     // message or a frame nothing is moving, so the wait may run until the next timer is due, up to a bound.
-    static constexpr LONGLONG kQuietMillis = 100;
-    static constexpr LONGLONG kLongestQuietWait = 50;
+    static constexpr LONGLONG kQuietMillis = 250;
+    static constexpr LONGLONG kLongestQuietWait = 100;
 
     IMWindow();
     void FireTimers();

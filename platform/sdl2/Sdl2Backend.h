@@ -48,7 +48,7 @@ private:
     bool m_presented = false;
     EventWaiter m_waiter;
     WindowPresenter m_presenter;
-    static constexpr std::int64_t kPumpAnywayMicros = 100'000;
+    static constexpr std::int64_t kPumpAnywayMicros = 250'000;
     std::int64_t m_lastPump = 0;
     std::int64_t m_refreshMicros = 16'667;
     std::int64_t m_lastPresent = 0;
