@@ -39,6 +39,8 @@ public:
     long RemoveTimer(unsigned id);
 
     bool IsPaused() const { return m_paused; }
+    // How long the next pass may wait for input: 1 ms while things happen, else until the next timer is due.
+    int NextWait() const;
     std::size_t TimerCount() const { return m_timers.size(); }
 
 private:
@@ -49,7 +51,6 @@ private:
 
     IMWindow();
     void FireTimers();
-    int NextWait() const;
     void NoteActivity();
 
     bool m_paused = false;

@@ -95,3 +95,21 @@ TEST_F(TimerTest, IdsAreNeverReusedAndUnknownIdsChangeNothing)
     EXPECT_FALSE(window->ConnectTimer(a, [](const IMEvent&) -> long { return 0; }).connected());
     EXPECT_EQ(window->TimerCount(), 2u);
 }
+
+TEST_F(TimerTest, QuietLoopWaitsUntilTheNextTimerButWakesAtOnceWhileBusy)
+{
+    Settle();
+    EXPECT_EQ(window->NextWait(), 1) << "a frame was just drawn";
+    Advance(300);
+    EXPECT_EQ(window->NextWait(), 100) << "nothing due: the longest quiet wait";
+    const unsigned id = window->AddTimer(30);
+    EXPECT_EQ(window->NextWait(), 30);
+    Advance(29);
+    EXPECT_EQ(window->NextWait(), 1);
+    Advance(5);
+    EXPECT_EQ(window->NextWait(), 1) << "an overdue timer is waited for as little as possible";
+    window->RemoveTimer(id);
+    PostMessageW(IMWindow::s_hwnd, WM_USER, 0, 0);
+    Pass();
+    EXPECT_EQ(window->NextWait(), 1) << "a message makes the loop busy again";
+}
