@@ -4,6 +4,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/gdi/FaceMatch.h"
@@ -32,6 +34,10 @@ ScreenFont::ScreenFont(const std::wstring& face, int height, int weight, bool it
         m_library = nullptr;
         return;
     }
+    // The classic TrueType interpreter hints both directions, as GDI does: stems on whole pixels, whole-pixel
+    // advances from the font's own hinting.
+    FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(m_library, "truetype", "interpreter-version", &interpreter);
     if (FT_New_Face(m_library, matched.file.c_str(), matched.index, &m_face) != 0) {
         m_face = nullptr;
         return;
