@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "framework/render/IMResourceManager.h"
+#include "framework/render/IMViewportClip.h"
 #include "framework/text/ApplyToAll.h"
 
 using namespace boost::placeholders;
@@ -204,51 +205,39 @@ void IMTextView::Draw()
         m_dirty = false;
         return;
     }
-    D3DVIEWPORT9 viewport{};
-    device->GetViewport(&viewport);
-    const int ox = rm->GetOriginX();
-    const int oy = rm->GetOriginY();
-    const RECT view{static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
-                    static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height)};
-    const RECT moved{m_rect.left + ox, m_rect.top + oy, m_rect.right + ox, m_rect.bottom + oy};
-    RECT clip{};
-    if (IntersectRect(&clip, &view, &moved)) {
-        const D3DVIEWPORT9 narrowed{static_cast<DWORD>(clip.left), static_cast<DWORD>(clip.top),
-                                    static_cast<DWORD>(clip.right - clip.left),
-                                    static_cast<DWORD>(clip.bottom - clip.top), 0.0f, 1.0f};
-        device->SetViewport(&narrowed);
-        const int originY = oy + m_rect.top;
-        rm->SetOrigin(ox + m_rect.left, originY);
-
-        const int lines = static_cast<int>(m_lineStarts.size());
-        const int count = static_cast<int>(m_glyphs.size());
-        // A line that starts after the last glyph (a final line break) lies below everything.
-        auto top = [&](int k) {
-            const int start = m_lineStarts[static_cast<std::size_t>(k)];
-            return start < count ? m_glyphs[static_cast<std::size_t>(start)]->m_placement.top + originY : INT_MAX;
-        };
-        int lo = 0;
-        int hi = lines - 1;
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            if (top(mid) <= clip.top) lo = mid;
-            else hi = mid;
-        }
-        const int firstLine = lo;
-        lo = 0;
-        hi = lines - 1;
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            if (top(mid) >= clip.bottom) hi = mid;
-            else lo = mid;
-        }
-        const int endLine = hi;
-        const int from = std::min(m_lineStarts[static_cast<std::size_t>(firstLine)], count);
-        const int to = endLine == lines - 1 ? count : std::min(m_lineStarts[static_cast<std::size_t>(endLine)], count);
-        for (int i = from; i < to; ++i) DrawGlyph(m_glyphs[static_cast<std::size_t>(i)]);
-
-        rm->SetOrigin(ox, oy);
-        device->SetViewport(&viewport);
+    {
+        IMViewportClip clip(rm, device, m_rect);
+        if (clip.Visible()) DrawLines(clip.Clip(), rm->GetOriginY());
     }
     m_dirty = false;
+}
+
+void IMTextView::DrawLines(const RECT& clip, int originY)
+{
+    const int lines = static_cast<int>(m_lineStarts.size());
+    const int count = static_cast<int>(m_glyphs.size());
+    // A line that starts after the last glyph (a final line break) lies below everything.
+    auto top = [&](int k) {
+        const int start = m_lineStarts[static_cast<std::size_t>(k)];
+        return start < count ? m_glyphs[static_cast<std::size_t>(start)]->m_placement.top + originY : INT_MAX;
+    };
+    int lo = 0;
+    int hi = lines - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (top(mid) <= clip.top) lo = mid;
+        else hi = mid;
+    }
+    const int firstLine = lo;
+    lo = 0;
+    hi = lines - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (top(mid) >= clip.bottom) hi = mid;
+        else lo = mid;
+    }
+    const int endLine = hi;
+    const int from = std::min(m_lineStarts[static_cast<std::size_t>(firstLine)], count);
+    const int to = endLine == lines - 1 ? count : std::min(m_lineStarts[static_cast<std::size_t>(endLine)], count);
+    for (int i = from; i < to; ++i) DrawGlyph(m_glyphs[static_cast<std::size_t>(i)]);
 }

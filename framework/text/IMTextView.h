@@ -47,5 +47,7 @@ public:
     std::vector<int> m_lineStarts{0};
 
 private:
+    // The glyphs of the lines that meet the clip (screen pixels), found by halving searches over the line starts.
+    void DrawLines(const RECT& clip, int originY);
     void ReleaseGlyphs(std::size_t first, std::size_t last);
 };

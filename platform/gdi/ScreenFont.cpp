@@ -6,8 +6,8 @@
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
-#include FT_TRUETYPE_TABLES_H
 
+#include "platform/gdi/FaceCell.h"
 #include "platform/gdi/FaceMatch.h"
 #include "platform/gdi/NativeOutline.h"
 #include "platform/text/Utf8.h"
@@ -43,17 +43,11 @@ ScreenFont::ScreenFont(const std::wstring& face, int height, int weight, bool it
         return;
     }
 
-    // The cell is the Windows ascent and descent of the OS/2 table (the hhea values without one).
     const double upem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
-    double ascent = m_face->ascender;
-    double descent = -m_face->descender;
-    double average = upem / 2;
-    if (os2 != nullptr && os2->version != 0xFFFF) {
-        ascent = os2->usWinAscent;
-        descent = os2->usWinDescent;
-        average = os2->xAvgCharWidth;
-    }
+    const FaceCell faceCell = WindowsCell(m_face);
+    double ascent = faceCell.ascent;
+    double descent = faceCell.descent;
+    const double average = faceCell.average;
     if (ascent + descent <= 0) {
         ascent = upem * 0.8;
         descent = upem * 0.2;
