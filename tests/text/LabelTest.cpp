@@ -120,3 +120,17 @@ TEST_F(Label, DrawingIsClippedToTheLabelAndSkipsHiddenLines)
     Frame();
     EXPECT_EQ(NonBlack(r), 0);
 }
+
+TEST_F(Label, WrappedTextEndingInALineFeedDrawsEveryGlyph)
+{
+    auto* label = window->AddLabel(10, 10, L"", 0);
+    label->m_wrap = true;
+    label->SetRect(RECT{10, 10, 300, 100});
+    label->SetText(L"ab\ncd\n");
+    ASSERT_EQ(label->m_lineStarts, (std::vector<int>{0, 3, 6})) << "the last line starts after the text";
+    EXPECT_EQ(label->GetSourceRect().bottom, 32) << "the empty last line adds nothing";
+    Settle();
+    const int before = platform::SoftwareDeviceControl::DrawCalls();
+    Frame();
+    EXPECT_EQ(platform::SoftwareDeviceControl::DrawCalls() - before, 6);
+}
