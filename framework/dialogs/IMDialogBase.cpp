@@ -5,6 +5,7 @@
 #include <boost/bind/bind.hpp>
 
 #include "framework/render/IMResourceManager.h"
+#include "framework/render/IMViewportClip.h"
 
 using namespace boost::placeholders;
 
@@ -140,24 +141,16 @@ long IMDialogBase<IMEmptyView>::OnPaint(const IMEvent& e)
     IMResourceManager* rm = IMResourceManager::s_instance;
     IDirect3DDevice9* device = rm != nullptr ? rm->GetDevice() : nullptr;
     if (!IsHidden() && device != nullptr) {
-        D3DVIEWPORT9 viewport{};
-        device->GetViewport(&viewport);
-        const int ox = rm->GetOriginX();
-        const int oy = rm->GetOriginY();
-        const RECT view{static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
-                        static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height)};
-        const RECT shifted{m_rect.left + ox, m_rect.top + oy, m_rect.right + ox, m_rect.bottom + oy};
-        RECT clip{};
-        if (IntersectRect(&clip, &view, &shifted)) {
-            const D3DVIEWPORT9 narrowed{static_cast<DWORD>(clip.left), static_cast<DWORD>(clip.top),
-                                        static_cast<DWORD>(clip.right - clip.left),
-                                        static_cast<DWORD>(clip.bottom - clip.top), 0.0f, 1.0f};
-            device->SetViewport(&narrowed);
-            rm->SetOrigin(ox + m_rect.left, oy + m_rect.top);
-            const IMEvent ev(e.sender, e.message);
-            ForEachChild([&](IMControl* c) { c->OnPaint(ev); });
-            rm->SetOrigin(ox, oy);
-            device->SetViewport(&viewport);
+        bool visible = false;
+        {
+            IMViewportClip clip(rm, device, m_rect);
+            visible = clip.Visible();
+            if (visible) {
+                const IMEvent ev(e.sender, e.message);
+                ForEachChild([&](IMControl* c) { c->OnPaint(ev); });
+            }
+        }
+        if (visible) {
             DrawView();
             SetDirty(false);
             IMEmit(m_onPaint, IMEvent(this, WM_PAINT));

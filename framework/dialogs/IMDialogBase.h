@@ -14,6 +14,7 @@ template <class V>
 class IMButtonBase;
 class IMTextureView;
 class IMStateView;
+class IMTextView;
 
 template <class V>
 class IMDialogBase;
@@ -50,8 +51,8 @@ public:
 
     // Factories: each creates a child that joins this dialog's layers at its next idle pass.
     IMStaticPictureBase<IMTextureView>* AddPicture(int x, int y, std::wstring name, int layer, D3DCOLOR color);
-    // Labels show no text yet: the label is an empty view at its place.
-    IMStaticPictureBase<IMEmptyView>* AddLabel(int x, int y, std::wstring text, int layer);
+    // The label takes the size of its laid-out text, in the text view's default style.
+    IMStaticPictureBase<IMTextView>* AddLabel(int x, int y, std::wstring text, int layer);
     IMButtonBase<IMStateView>* AddButton(int x, int y, std::wstring normal, std::wstring disabled, std::wstring hover,
                                          std::wstring pressed, int layer);
     static IMDialogBase<IMEmptyView>* AddPanel(IMDialogBase<IMEmptyView>* parent, int x, int y, int width, int height,

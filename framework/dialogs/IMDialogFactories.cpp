@@ -2,6 +2,7 @@
 #include "framework/controls/IMButtonBase.h"
 #include "framework/controls/IMStaticPictureBase.h"
 #include "framework/dialogs/IMDialogBase.h"
+#include "framework/text/IMTextView.h"
 
 IMStaticPictureBase<IMTextureView>* IMDialogBase<IMEmptyView>::AddPicture(int x, int y, std::wstring name, int layer,
                                                                           D3DCOLOR color)
@@ -14,9 +15,11 @@ IMStaticPictureBase<IMTextureView>* IMDialogBase<IMEmptyView>::AddPicture(int x,
     return picture;
 }
 
-IMStaticPictureBase<IMEmptyView>* IMDialogBase<IMEmptyView>::AddLabel(int x, int y, std::wstring, int layer)
+IMStaticPictureBase<IMTextView>* IMDialogBase<IMEmptyView>::AddLabel(int x, int y, std::wstring text, int layer)
 {
-    auto* label = new IMStaticPictureBase<IMEmptyView>(this, layer);
+    auto* label = new IMStaticPictureBase<IMTextView>(this, layer);
+    label->SetText(text);
+    label->SetRect(label->GetSourceRect());
     label->SetPosition(x, y);
     return label;
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "framework/render/DefaultSkin.h"
+#include "framework/render/IMResourceManagerRetry.h"
 #include "framework/render/ImageLoading.h"
 #include "platform/resources/Embedded.h"
 #include "platform/text/Utf8.h"
@@ -137,22 +138,6 @@ bool IMResourceManager::EvictOne(const std::wstring& keep)
         }
     }
     return false;
-}
-
-template <class Attempt>
-bool IMResourceManager::RetryEvicting(const std::wstring& keep, Attempt attempt)
-{
-    for (;;) {
-        try {
-            attempt();
-            return true;
-        } catch (const std::bad_alloc&) {
-            if (!EvictOne(keep)) {
-                Debug(L"out of video memory with nothing left to evict: " + keep);
-                return false;
-            }
-        }
-    }
 }
 
 bool IMResourceManager::DecodeByName(const std::wstring& name, IDirect3DTexture9** texture, int* width, int* height)

@@ -9,6 +9,7 @@
 
 #include "framework/render/IMTextureEntry.h"
 #include "framework/sound/CSoundSystem.h"
+#include "framework/text/IMFontManager.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win/Windows.h"
 
@@ -68,6 +69,11 @@ public:
     long DrawLine(int texture, int x1, int y1, int x2, int y2);
     long DrawDot(int texture, int x, int y, const void* fill);
 
+    // Text: fonts, and one texture per glyph key, shared by reference count.
+    IMFontManager& GetFontManager() { return m_fontManager; }
+    int CreateGlyphTexture(const std::wstring& key, const wchar_t* character, D3DCOLOR colour, int height,
+                           const std::wstring& face, bool italic, bool bold, bool underline, D3DCOLOR backColour);
+
 private:
     IMResourceManager() = default;
     ~IMResourceManager();
@@ -108,4 +114,5 @@ private:
     DWORD m_frames = 0;
     int m_originX = 0;
     int m_originY = 0;
+    IMFontManager m_fontManager;
 };

@@ -1,8 +1,10 @@
 #include "platform/print/PrintFont.h"
 
+#include "platform/gdi/FaceCell.h"
+#include "platform/gdi/FaceMatch.h"
+
 #include <cmath>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -20,25 +22,10 @@ LONG Scale(long fontUnits, int emPixels, int unitsPerEm)
 
 PrintFont::PrintFont(const std::string& face, int emPixels) : m_emPixels(emPixels)
 {
-    if (!FcInit()) return;
-    FcConfig* config = nullptr;  // the current configuration, loaded once per process
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    if (match != nullptr) {
-        FcChar8* file = nullptr;
-        FcChar8* family = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) m_file = reinterpret_cast<char*>(file);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
-            m_family = reinterpret_cast<char*>(family);
-        }
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) m_index = index;
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    const MatchedFace matched = MatchFace(face, false, false);
+    m_file = matched.file;
+    m_family = matched.family;
+    m_index = matched.index;
 
     if (m_file.empty() || emPixels <= 0 || FT_Init_FreeType(&m_library) != 0) return;
     if (FT_New_Face(m_library, m_file.c_str(), m_index, &m_face) != 0) {
@@ -50,16 +37,11 @@ PrintFont::PrintFont(const std::string& face, int emPixels) : m_emPixels(emPixel
     // GDI's cell: the Windows ascent and descent of the OS/2 table; external leading is the part of the line gap
     // that the cell does not already hold.
     const int upem = m_face->units_per_EM;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA));
-    long ascent = m_face->ascender;
-    long descent = -m_face->descender;
-    long average = upem / 2;
-    if (os2 != nullptr && os2->version != 0xFFFF) {
-        ascent = os2->usWinAscent;
-        descent = os2->usWinDescent;
-        average = os2->xAvgCharWidth;
-    }
+    const FaceCell cell = WindowsCell(m_face);
+    const long ascent = cell.ascent;
+    const long descent = cell.descent;
+    const long average = cell.average;
     long lineGap = hhea != nullptr ? hhea->Line_Gap : 0;
     long hheaHeight = hhea != nullptr ? hhea->Ascender - hhea->Descender : ascent + descent;
     long external = lineGap - ((ascent + descent) - hheaHeight);

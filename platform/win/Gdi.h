@@ -76,3 +76,85 @@ int StartDocW(HDC dc, const DOCINFOW* info);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
 int EndDoc(HDC dc);
+
+// ---- Fonts on the screen's device context: the calls text rendering makes (fontconfig and FreeType behind them).
+
+// Objects selected into a device context. Fonts are the only kind the layer makes.
+struct HGDIOBJ__ {
+    virtual ~HGDIOBJ__() = default;
+};
+struct HFONT__ : HGDIOBJ__ {};
+using HFONT = HFONT__*;
+
+struct ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+};
+
+// 16.16 fixed point: the integer part signed, the fraction unsigned.
+struct FIXED {
+    WORD fract;
+    short value;
+};
+
+struct POINTFX {
+    FIXED x;
+    FIXED y;
+};
+
+struct MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+};
+
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;
+    short gmCellIncX;
+    short gmCellIncY;
+};
+
+// The native outline buffer: per contour a header followed by curve records, cb bytes in all.
+struct TTPOLYGONHEADER {
+    DWORD cb;
+    DWORD dwType;
+    POINTFX pfxStart;
+};
+
+struct TTPOLYCURVE {
+    WORD wType;
+    WORD cpfx;
+    POINTFX apfx[1];
+};
+
+inline constexpr UINT GGO_NATIVE = 2;
+inline constexpr DWORD TT_POLYGON_TYPE = 24;
+inline constexpr WORD TT_PRIM_LINE = 1;
+inline constexpr WORD TT_PRIM_QSPLINE = 2;
+inline constexpr WORD TT_PRIM_CSPLINE = 3;
+inline constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+inline constexpr DWORD RUSSIAN_CHARSET = 204;
+
+// user32: the screen's device context (any window answers the same one kind of context).
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// A positive height is the character cell's height in pixels, a negative one the em height.
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face);
+// Answers the object selected before, or null (nothing changes) for an object the context cannot take.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Fails for an object that is still selected into a context.
+BOOL DeleteObject(HGDIOBJ object);
+BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC* widths);
+// GGO_NATIVE only: the outline in the native buffer layout (16.16 pixels, y up from the baseline). With no buffer,
+// the size it needs; GDI_ERROR when the buffer is too small or the call fails.
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, LPVOID buffer,
+                       const MAT2* matrix);
