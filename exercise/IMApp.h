@@ -12,7 +12,8 @@
 #include "exercise/RuntimeRandom.h"
 #include "exercise/StartTime.h"
 #include "framework/window/IMWindow.h"
-#include "framework/workbook/IMWorkbook.h"
+
+class IMWorkbook;
 
 template <class T>
 class IMApp {
@@ -108,9 +109,6 @@ void IMApp<T>::Release()
     IMApp<T>* app = s_instance;
     delete app->m_window;
     app->m_window = nullptr;
-    // A workbook is saved only by the window's close signal; here it is merely let go.
-    delete app->m_workbook;
-    app->m_workbook = nullptr;
     delete app;
 }
 
@@ -154,7 +152,6 @@ long IMApp<T>::NextStage()
     AddStatisticsRow(L"Общее время работы с упражнением. с.",
                      boost::lexical_cast<std::wstring>(static_cast<std::int64_t>(std::time(nullptr)) - m_stageStartTime),
                      L"Number");
-    if (m_workbook != nullptr) m_workbook->AddEmptyRow();
     ShowFinishScreen();
     return 0;
 }
@@ -180,8 +177,11 @@ long IMApp<T>::Restart()
 template <class T>
 void IMApp<T>::AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type)
 {
-    // Rows are written only into a workbook, and there is none until a pupil's name is entered.
-    if (m_workbook != nullptr) m_workbook->AddRow(caption, value, type);
+    // Rows are written only into a workbook, and there is none until a pupil's name is entered: the statistics
+    // commands that create it are not built yet.
+    (void)caption;
+    (void)value;
+    (void)type;
 }
 
 // Until the start screen exists, the program opens the first picture at once.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/gdi/ScreenFont.h"
-#include "platform/print/DeviceContext.h"
+#include "platform/gdi/DeviceContext.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/print/DeviceContext.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/print/PrintFont.h"
 
 namespace platform {

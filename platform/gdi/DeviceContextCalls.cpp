@@ -1,13 +1,9 @@
-// The gdi32 calls on device contexts; every call checks its handle.
-#include <algorithm>
+// The gdi32 calls on device contexts, screen or printer alike; every call checks its handle.
 #include <string>
 
-#include "platform/print/CupsPrinters.h"
-#include "platform/print/PrinterDC.h"
-#include "platform/text/Utf8.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Gdi.h"
-#include "platform/win/Kernel.h"
 
 namespace {
 
@@ -26,28 +22,6 @@ std::wstring AnsiText(LPCSTR text, int length)
 }
 
 }  // namespace
-
-HDC CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW*)
-{
-    if (device == nullptr || *device == L'\0') {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    const std::string name = platform::ToUtf8(device);
-    const auto printers = platform::LocalPrinters();
-    const bool known = std::any_of(printers.begin(), printers.end(), [&](const auto& p) { return p.name == name; });
-    if (!known) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    auto* dc = new platform::PrinterDC(name);
-    if (!dc->Font().Valid()) {
-        delete dc;
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    return dc;
-}
 
 BOOL DeleteDC(HDC dc)
 {
