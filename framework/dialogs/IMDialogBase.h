@@ -61,6 +61,7 @@ public:
     IMControl* GetHovered() const { return m_hovered; }
     IMControl* GetFocused() const { return m_focused; }
     const Layers& GetLayers() const { return m_layers; }
+    POINT GetLastCursor() const { return m_lastCursor; }
 
 protected:
     // Deletes every child, merged or not yet merged; the window does this while textures can still be released.
