@@ -111,11 +111,11 @@ IMApp<T>* IMApp<T>::Instance(std::wstring title)
         s_instance = new T();
         const RECT position{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 800, CW_USEDEFAULT + 600};
         s_instance->m_window = IMWindow::Create(nullptr, &position, title, false, nullptr);
-        IMApp<T>* app = s_instance;
         using namespace boost::placeholders;
-        // Key handlers run in connection order: the instruction's F1 first (not built yet), then F12, then Ctrl+I.
-        app->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyDown, app, _1));
-        app->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyCredits, app, _1));
+        // Key handlers run in connection order: F1, F12, Ctrl+I.
+        // F1 (the instruction's replay) goes first here once the instruction exists.
+        s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyDown, s_instance, _1));
+        s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyCredits, s_instance, _1));
         s_instance->m_title = title;
         s_instance->Init();
         RuntimeSrand(static_cast<std::uint32_t>(std::time(nullptr)));
