@@ -14,6 +14,9 @@
 #include "framework/window/IMWindow.h"
 
 class IMWorkbook;
+template <class V>
+class IMAnimationBase;
+class IMTheoraView;
 
 template <class T>
 class IMApp {
@@ -31,10 +34,18 @@ public:
     virtual void Init() {}
     virtual void ShowStartScreen();
     virtual void ShowFinishScreen();
-    virtual void ShowFinalPraise() {}
-    virtual void ShowPraise(int x, int y);
+    // Praise with an exit picture that closes the given panel.
+    virtual long ShowFinalPraise(IMDialogBase<IMEmptyView>* closing);
+    // Praise after a finished picture; its end closes the running stage.
+    virtual long ShowPraise(int x, int y);
     virtual void ShowInstruction() {}
-    virtual long OnKeyDown(const IMKeyboardEvent&) { return 0; }
+    // F12 opens the exit menu.
+    virtual long OnKeyDown(const IMKeyboardEvent& e);
+
+    long ShowMenu();
+    long CloseMenu();
+    // Ctrl+I opens the credits panel.
+    long OnKeyCredits(const IMKeyboardEvent& e);
 
     void SetInfo(std::wstring number, std::wstring name, std::wstring description)
     {
@@ -55,6 +66,8 @@ public:
     const std::wstring& GetName() const { return m_name; }
     const std::wstring& GetDescription() const { return m_description; }
     IMWorkbook* GetWorkbook() const { return m_workbook; }
+    IMDialogBase<IMEmptyView>* GetMenuPanel() const { return m_menuPanel; }
+    static bool IsCreditsOpen() { return s_creditsOpen; }
 
     // Tears the program down after the main loop: window, workbook, application.
     static void Release();
@@ -79,7 +92,11 @@ protected:
     std::wstring m_studentName;
 
 private:
-    long OnPraiseOver(unsigned timer, const IMEvent&);
+    // The praise's video control on the panel, its cloud at (x, y) with the video in its middle, sound started.
+    IMAnimationBase<IMTheoraView>* OpenPraise(IMDialogBase<IMEmptyView>* panel, int x, int y,
+                                              IMStaticPictureBase<IMTextureView>** cloudPicture);
+
+    static bool s_creditsOpen;
 };
 
 template <class T>
@@ -94,6 +111,11 @@ IMApp<T>* IMApp<T>::Instance(std::wstring title)
         s_instance = new T();
         const RECT position{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 800, CW_USEDEFAULT + 600};
         s_instance->m_window = IMWindow::Create(nullptr, &position, title, false, nullptr);
+        using namespace boost::placeholders;
+        // Key handlers run in connection order: F1, F12, Ctrl+I.
+        // F1 (the instruction's replay) goes first here once the instruction exists.
+        s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyDown, s_instance, _1));
+        s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyCredits, s_instance, _1));
         s_instance->m_title = title;
         s_instance->Init();
         RuntimeSrand(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -198,19 +220,6 @@ void IMApp<T>::ShowFinishScreen()
     m_window->Close();
 }
 
-// Until the praise exists, a finished picture stays two seconds before the next one opens.
-template <class T>
-void IMApp<T>::ShowPraise(int, int)
-{
-    using namespace boost::placeholders;
-    const unsigned timer = m_window->AddTimer(2000);
-    m_window->ConnectTimer(timer, boost::bind(&IMApp<T>::OnPraiseOver, this, timer, _1));
-}
-
-template <class T>
-long IMApp<T>::OnPraiseOver(unsigned timer, const IMEvent&)
-{
-    m_window->RemoveTimer(timer);
-    if (m_stagePanel != nullptr) m_stagePanel->Close();
-    return 0;
-}
+#include "exercise/Credits.h"
+#include "exercise/ExitMenu.h"
+#include "exercise/Praise.h"

@@ -4,104 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "exercise/App.h"
-#include "framework/render/IMResourceManager.h"
-#include "platform/d3d9/SoftwareDeviceControl.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "ProgramFixture.h"
 
 using platform::MouseButton;
 
 namespace {
 
-class DrawingStageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        platform::SoftwareDeviceControl::Reset();
-        backend = &platform::UseHeadless();
-        app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
-        app->ShowStartScreen();
-        Settle();
-    }
-    void TearDown() override { IMApp<App>::Release(); }
+class DrawingStageTest : public exercise_testing::ProgramTest {};
 
-    bool Settle()
-    {
-        for (int i = 0; i < 10000; ++i) {
-            MSG peek{};
-            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-            MSG msg{};
-            if (IMWindow::RunPass(msg, 0)) return true;
-            if (!queued) return false;
-        }
-        ADD_FAILURE() << "the queue never emptied";
-        return false;
-    }
-    POINT WorkOrigin() const { return app->GetWorkPicture()->GetPosition(); }
-    POINT At(const Dot& d) const { return POINT{WorkOrigin().x + d.x, WorkOrigin().y + d.y}; }
-
-    void Press(POINT p)
-    {
-        backend->AdvanceMillis(1000);  // never a double click
-        backend->MouseMove(p.x, p.y);
-        backend->ButtonDown(MouseButton::Left, p.x, p.y);
-        Settle();
-    }
-    void Release(POINT p)
-    {
-        backend->ButtonUp(MouseButton::Left, p.x, p.y);
-        Settle();
-    }
-    // Moves in steps of about two pixels from one point to the other, the end included.
-    void MoveAlong(POINT from, POINT to)
-    {
-        const double len = std::hypot(to.x - from.x, to.y - from.y);
-        const int steps = std::max(1, static_cast<int>(len / 2));
-        for (int i = 1; i <= steps; ++i) {
-            backend->MouseMove(from.x + static_cast<int>(std::lround((to.x - from.x) * i / double(steps))),
-                               from.y + static_cast<int>(std::lround((to.y - from.y) * i / double(steps))));
-        }
-        Settle();
-    }
-    // Presses on the first dot and drags through the others in order.
-    void Drag(const PictureTable& picture, const std::vector<int>& path)
-    {
-        Press(At(picture.dots[static_cast<std::size_t>(path[0])]));
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            MoveAlong(At(picture.dots[static_cast<std::size_t>(path[i - 1])]),
-                      At(picture.dots[static_cast<std::size_t>(path[i])]));
-        }
-        Release(At(picture.dots[static_cast<std::size_t>(path.back())]));
-    }
-    std::vector<std::uint8_t> Pixels(int texture)
-    {
-        std::vector<std::uint8_t> out;
-        IMResourceManager::s_instance->ProcessTexture(texture, [&](unsigned char* bits, int pitch, int height) {
-            out.assign(bits, bits + pitch * height);
-        });
-        return out;
-    }
-    bool ShowsFinished(const wchar_t* name) const
-    {
-        return app->GetWorkPicture()->GetTextureIndex() == IMResourceManager::s_instance->FindTexture(name);
-    }
-    void NextPicture()
-    {
-        backend->AdvanceMillis(2000);
-        Settle();
-        Settle();
-    }
-
-    platform::HeadlessBackend* backend = nullptr;
-    App* app = nullptr;
-};
-
-std::vector<int> Around(int count)
-{
-    std::vector<int> path;
-    for (int i = 0; i <= count; ++i) path.push_back(i % count);
-    return path;
-}
+using exercise_testing::Around;
 
 }  // namespace
 
@@ -134,13 +45,11 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
         EXPECT_EQ(app->RemainingSegments(), 0u);
         EXPECT_TRUE(ShowsFinished(stage.picture.finished));
         EXPECT_FALSE(app->IsDragging());
-        EXPECT_EQ(app->GetWindow()->TimerCount(), 1u) << "one praise";
+        EXPECT_EQ(PraisePanels().size(), 1u) << "one praise";
         if (s < 3) {
             NextPicture();
         } else {
-            backend->AdvanceMillis(2000);
-            Settle();  // the praise's time is over: the run ends and quits
-            EXPECT_TRUE(Settle()) << "after the fourth picture the main loop ends";
+            EXPECT_TRUE(EndPraise().quit) << "after the fourth picture's praise the main loop ends";
         }
     }
 }
@@ -234,7 +143,7 @@ TEST_F(DrawingStageTest, NothingTouchesTheTexturesAfterCompletion)
     Release(At(tree.dots[1]));
     EXPECT_EQ(Pixels(finished), pixels);
     EXPECT_TRUE(ShowsFinished(tree.finished));
-    EXPECT_EQ(app->GetWindow()->TimerCount(), 1u) << "praised once";
+    EXPECT_EQ(PraisePanels().size(), 1u) << "praised once";
 }
 
 TEST_F(DrawingStageTest, QuickSecondClickIsADoubleClickAndStartsNoDrag)

@@ -49,13 +49,18 @@ unsigned long Rgb(const assets_test::Png& png, int x, int y)
     return (static_cast<unsigned long>(p[0]) << 16) | (static_cast<unsigned long>(p[1]) << 8) | p[2];
 }
 
-// The share of the finished picture's own pixels (those the canvas does not have) that the screen shows.
+// The praise's cloud lies over the left edge of the work picture while the finished picture is shown.
+constexpr RECT kPraiseCloud{10, 10, 516, 360};
+
+// The share of the finished picture's own pixels (those the canvas does not have) that the screen shows, outside the
+// praise's cloud.
 double FinishedShown(const Screen& screen, const assets_test::Png& finished, const assets_test::Png& canvas, POINT at)
 {
     int differing = 0, shown = 0;
     for (int y = 0; y < finished.height; y += 5) {
         for (int x = 0; x < finished.width; x += 5) {
             if (Rgb(finished, x, y) == Rgb(canvas, x, y)) continue;
+            if (at.x + x < kPraiseCloud.right && at.y + y < kPraiseCloud.bottom) continue;
             ++differing;
             if (screen.At(at.x + x, at.y + y) == Rgb(finished, x, y)) ++shown;
         }
