@@ -3,6 +3,8 @@
 // Close closing with nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <boost/bind/bind.hpp>
@@ -36,6 +38,13 @@ protected:
         Settle();
     }
 
+    // A point of the list's white field right of the first row's text, on screen.
+    std::uint32_t RowFieldPixel()
+    {
+        const int rowMiddle = dialog->GetList()->GetItems().empty() ? 8 : dialog->GetList()->GetItems()[0]->GetHeight() / 2;
+        return backend->PixelAt(220 + 30 + 1 + 250, 125 + 58 + 1 + rowMiddle) & 0xFFFFFF;
+    }
+
     IMSelectPrinterDialog* dialog = nullptr;
     std::vector<std::string> calls;
 };
@@ -52,6 +61,7 @@ TEST_F(PrinterDialog, WithoutAPrintServerTheListIsEmptyAndPrintHandsBackNothing)
     EXPECT_TRUE(dialog->GetList()->GetItems().empty());
     EXPECT_EQ(dialog->GetList()->GetSelected(), nullptr);
     EXPECT_EQ(dialog->CreatePrinterDC(), nullptr);
+    EXPECT_EQ(RowFieldPixel(), 0xFFFFFFu);
 
     ClickOn(dialog->GetOkButton());
     EXPECT_EQ(calls, (std::vector<std::string>{"print:null", "closed"}));
@@ -72,12 +82,26 @@ TEST_F(PrinterDialog, TheDefaultPrinterIsSelectedAndPrintHandsBackItsContext)
 {
     wbtest::PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    // A second queue that is not the default and comes first in the server's order.
+    std::string output;
+    ASSERT_EQ(wbtest::Run({"lpadmin", "-p", "Another", "-E", "-v", "file:///dev/null", "-m",
+                           "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
+                          {}, &output),
+              0)
+        << output;
     Open();
     const auto& items = dialog->GetList()->GetItems();
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0]->GetText(), L"WorkbookPDF");
-    EXPECT_EQ(dialog->GetList()->GetSelected(), items[0]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->GetText(), L"Another");
+    EXPECT_EQ(items[1]->GetText(), L"WorkbookPDF");
+    EXPECT_EQ(dialog->GetList()->GetSelected(), items[1]);
     EXPECT_FALSE(dialog->GetList()->GetSelectionBar()->IsHidden());
+
+    // The translucent bar moves to the clicked row and tints its white field blue.
+    EXPECT_EQ(RowFieldPixel(), 0xFFFFFFu);
+    ClickOn(items[0]);
+    EXPECT_EQ(dialog->GetList()->GetSelected(), items[0]);
+    EXPECT_EQ(RowFieldPixel(), 0xE3ECFFu);
 
     ClickOn(dialog->GetOkButton());
     EXPECT_EQ(calls, (std::vector<std::string>{"print:dc", "closed"}));

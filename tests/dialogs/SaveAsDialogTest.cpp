@@ -106,13 +106,14 @@ TEST_F(SaveAs, SaveWithAnEmptyNameHandsBackAnEmptyName)
     EXPECT_EQ(calls, (std::vector<std::wstring>{L"save:", L"closed"}));
 }
 
-TEST_F(SaveAs, CloseClosesWithoutHandingBackTheName)
+TEST_F(SaveAs, CloseClosesWithoutHandingBackTheNameOrLeavingATimer)
 {
+    const std::size_t timersWithDialog = window->TimerCount();
     dialog->SetFileName(L"name.xls");
     ClickOn(dialog->GetCloseButton());
     EXPECT_EQ(calls, (std::vector<std::wstring>{L"closed"}));
     EXPECT_FALSE(OnWindow(dialog));
-    // The window goes on working without the dialog and its caret timer.
+    EXPECT_EQ(window->TimerCount(), timersWithDialog - 1);  // the caret's blink went with it
     Advance(1000);
     Settle();
 }
