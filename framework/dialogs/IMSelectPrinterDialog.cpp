@@ -16,8 +16,11 @@ namespace {
 // The first comma-separated field of the default printer's entry; empty when there is no default printer.
 std::wstring DefaultPrinterName()
 {
-    wchar_t entry[80] = {};
-    GetProfileStringW(L"windows", L"device", L",,,", entry, 80);
+    // Room for the longest queue name the print server allows and its two commas: a cut name would match no
+    // printer, or the wrong one.
+    constexpr DWORD kEntrySize = 256;
+    wchar_t entry[kEntrySize] = {};
+    GetProfileStringW(L"windows", L"device", L",,,", entry, kEntrySize);
     wchar_t* state = nullptr;
     const wchar_t* name = std::wcstok(entry, L",", &state);
     return name != nullptr ? std::wstring(name) : std::wstring();

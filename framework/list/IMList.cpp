@@ -60,7 +60,8 @@ long IMList::Detach()
     if (m_framePanel != nullptr) {
         IMDialogBase<IMEmptyView>* panel = m_framePanel;
         m_framePanel = nullptr;
-        panel->Close();
+        // As a closing parent would: the panel's own close notice stays silent.
+        panel->OnClose(IMEvent(panel, WM_CLOSE));
     }
     return IMViewControl<IMEmptyView>::Detach();
 }

@@ -107,3 +107,22 @@ TEST_F(PrinterDialog, TheDefaultPrinterIsSelectedAndPrintHandsBackItsContext)
     EXPECT_EQ(calls, (std::vector<std::string>{"print:dc", "closed"}));
     EXPECT_FALSE(OnWindow(dialog));
 }
+
+TEST_F(PrinterDialog, ADefaultPrinterWithALongNameIsStillSelected)
+{
+    wbtest::PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    const std::string name = "Printer_in_the_staff_room_on_the_second_floor_next_to_the_library_of_the_school_B";
+    ASSERT_GT(name.size(), 79u);
+    std::string output;
+    ASSERT_EQ(wbtest::Run({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-m",
+                           "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
+                          {}, &output),
+              0)
+        << output;
+    ASSERT_EQ(wbtest::Run({"lpadmin", "-d", name}, {}, &output), 0) << output;
+    Open();
+    const IMList::Item* selected = dialog->GetList()->GetSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetText(), std::wstring(name.begin(), name.end()));
+}
