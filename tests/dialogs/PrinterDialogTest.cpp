@@ -38,6 +38,17 @@ protected:
         Settle();
     }
 
+    // One more queue on the private server, printing nowhere.
+    static ::testing::AssertionResult AddQueue(const std::string& name)
+    {
+        std::string output;
+        if (wbtest::Run({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-m",
+                         "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
+                        {}, &output) == 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << output;
+    }
     // A point of the list's white field right of the first row's text, on screen.
     std::uint32_t RowFieldPixel()
     {
@@ -83,12 +94,7 @@ TEST_F(PrinterDialog, TheDefaultPrinterIsSelectedAndPrintHandsBackItsContext)
     wbtest::PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
     // A second queue that is not the default and comes first in the server's order.
-    std::string output;
-    ASSERT_EQ(wbtest::Run({"lpadmin", "-p", "Another", "-E", "-v", "file:///dev/null", "-m",
-                           "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
-                          {}, &output),
-              0)
-        << output;
+    ASSERT_TRUE(AddQueue("Another"));
     Open();
     const auto& items = dialog->GetList()->GetItems();
     ASSERT_EQ(items.size(), 2u);
@@ -114,12 +120,8 @@ TEST_F(PrinterDialog, ADefaultPrinterWithALongNameIsStillSelected)
     ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
     const std::string name = "Printer_in_the_staff_room_on_the_second_floor_next_to_the_library_of_the_school_B";
     ASSERT_GT(name.size(), 79u);
+    ASSERT_TRUE(AddQueue(name));
     std::string output;
-    ASSERT_EQ(wbtest::Run({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-m",
-                           "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
-                          {}, &output),
-              0)
-        << output;
     ASSERT_EQ(wbtest::Run({"lpadmin", "-d", name}, {}, &output), 0) << output;
     Open();
     const IMList::Item* selected = dialog->GetList()->GetSelected();
