@@ -1,0 +1,42 @@
+#include "framework/dialogs/IMSaveAsDialog.h"
+
+#include <boost/bind/bind.hpp>
+
+#include "framework/controls/IMButtonBase.h"
+#include "framework/dialogs/DialogFrame.h"
+#include "framework/edit/IMEditBar.h"
+
+IMSaveAsDialog::IMSaveAsDialog(IMDialogBase<IMEmptyView>* parent) : IMDialogBase<IMEmptyView>(parent, nullptr, 0)
+{
+    SetRect(RECT{220, 225, 580, 375});
+    m_background = im_dialogs::AddBackgroundAndFrame(this);
+    m_editBar = new IMEditBar(this);
+    m_editBar->SetPosition(30, 28);
+    m_editBar->SetSize(300, 20);
+    // Whenever the dialog gains the focus it hands it on to the name.
+    ConnectSetFocus(boost::bind(&IMControl::SetFocus, m_editBar, true));
+    m_okButton = AddButton(30, 79, L"SaveAsButton", L"SaveAsButton", L"SaveAsButtonNuv", L"SaveAsButtonKlick", 0);
+    m_closeButton = AddButton(221, 79, L"CloseButton", L"CloseButton", L"CloseButtonNuv", L"CloseButtonKlick", 0);
+    m_closeButton->ConnectClick(boost::bind(&IMControl::Close, this));
+}
+
+IMSaveAsDialog::~IMSaveAsDialog() = default;
+
+void IMSaveAsDialog::SetFileName(std::wstring name)
+{
+    IMTextEdit* edit = m_editBar->GetEdit();
+    edit->SetText(name);
+    edit->SetCaretPos(static_cast<int>(name.size()));
+    edit->UpdateCaret();
+    m_editBar->ScrollToCaret();
+}
+
+std::wstring IMSaveAsDialog::GetFileName() const
+{
+    return m_editBar->GetText();
+}
+
+IMConnection IMSaveAsDialog::ConnectOk(const IMMouseSignal::slot_type& slot)
+{
+    return m_okButton->ConnectClick(slot);
+}

@@ -1,0 +1,29 @@
+// The small Save As panel: one edit bar holding a file name, a Save button for the opener and a Close button.
+#pragma once
+
+#include <string>
+
+#include "framework/dialogs/IMDialogBase.h"
+
+class IMEditBar;
+
+class IMSaveAsDialog : public IMDialogBase<IMEmptyView> {
+public:
+    explicit IMSaveAsDialog(IMDialogBase<IMEmptyView>* parent);
+    ~IMSaveAsDialog() override;
+
+    // The opener connects its command reading GetFileName first, then the dialog's Close.
+    IMConnection ConnectOk(const IMMouseSignal::slot_type& slot);
+    void SetFileName(std::wstring name);
+    std::wstring GetFileName() const;
+
+    IMEditBar* GetEditBar() const { return m_editBar; }
+    IMButtonBase<IMStateView>* GetOkButton() const { return m_okButton; }
+    IMButtonBase<IMStateView>* GetCloseButton() const { return m_closeButton; }
+
+protected:
+    IMStaticPictureBase<IMTextureView>* m_background = nullptr;
+    IMButtonBase<IMStateView>* m_okButton = nullptr;
+    IMButtonBase<IMStateView>* m_closeButton = nullptr;
+    IMEditBar* m_editBar = nullptr;
+};
