@@ -3,6 +3,7 @@
 #include <boost/bind/bind.hpp>
 
 #include "exercise/DrawingCheck.h"
+#include "exercise/InstructionHandlers.h"
 #include "framework/render/IMResourceManager.h"
 
 using namespace boost::placeholders;
@@ -32,6 +33,20 @@ void App::Init()
     AddStage(L"Dialog2", boost::bind(&App::Dialog2, this, _1));
     AddStage(L"Dialog3", boost::bind(&App::Dialog3, this, _1));
     AddStage(L"Dialog4", boost::bind(&App::Dialog4, this, _1));
+}
+
+void App::ShowInstruction(IMDialogBase<IMEmptyView>* panel)
+{
+    CSoundSystem* sounds = &Resources();
+    const unsigned long voice = sounds->LoadSound(L"112");
+    if (voice != 0) sounds->Play(voice);
+    auto* video = new IMAnimationBase<IMTheoraView>(panel);
+    const InstructionVideo clip = FindInstructionVideo();
+    if (clip.data != nullptr) video->Open(clip.data, clip.size);
+    video->ConnectFinish(boost::bind(&IMApp<App>::ShowKeyboardHint, this, panel, true, true));
+    video->SetRect(panel->GetRect());
+    video->Start();
+    panel->ConnectClose(boost::bind(&CSoundSystem::Stop, sounds, voice));
 }
 
 void App::Dialog1(IMDialogBase<IMEmptyView>* panel) { BuildStage(panel, FirTreePicture()); }

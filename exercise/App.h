@@ -15,6 +15,8 @@ public:
     ~App() override;
 
     void Init() override;
+    // The spoken instruction video over the whole panel; the keyboard hint follows it.
+    void ShowInstruction(IMDialogBase<IMEmptyView>* panel) override;
 
     void Dialog1(IMDialogBase<IMEmptyView>* panel);
     void Dialog2(IMDialogBase<IMEmptyView>* panel);

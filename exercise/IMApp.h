@@ -38,9 +38,17 @@ public:
     virtual long ShowFinalPraise(IMDialogBase<IMEmptyView>* closing);
     // Praise after a finished picture; its end closes the running stage.
     virtual long ShowPraise(int x, int y);
-    virtual void ShowInstruction() {}
+    // Fills a full-window panel with an instruction.
+    virtual void ShowInstruction(IMDialogBase<IMEmptyView>* panel);
     // F12 opens the exit menu.
     virtual long OnKeyDown(const IMKeyboardEvent& e);
+
+    // The first instruction; its close opens the first picture.
+    long StartExercise();
+    // What follows the instruction video: the hint sound, the keyboard with its blinking space bar, or both.
+    long ShowKeyboardHint(IMDialogBase<IMEmptyView>* panel, bool withSound, bool withPictures);
+    // F1 replays the instruction over whatever is on screen; the next key-down closes the replay.
+    long OnKeyF1(const IMKeyboardEvent& e);
 
     long ShowMenu();
     long CloseMenu();
@@ -67,6 +75,8 @@ public:
     const std::wstring& GetDescription() const { return m_description; }
     IMWorkbook* GetWorkbook() const { return m_workbook; }
     IMDialogBase<IMEmptyView>* GetMenuPanel() const { return m_menuPanel; }
+    bool IsInstructionPlaying() const { return m_instructionPlaying; }
+    std::int32_t GetExtraInstructionCalls() const { return m_extraInstructionCalls; }
     static bool IsCreditsOpen() { return s_creditsOpen; }
 
     // Tears the program down after the main loop: window, workbook, application.
@@ -81,6 +91,8 @@ protected:
     std::map<std::wstring, StageBuilder> m_stages;
     IMDialogBase<IMEmptyView>* m_stagePanel = nullptr;
     IMConnection m_anyKeyConnection;
+    // Signals2 blocks a connection through a blocker object, which lives beside the connection it blocks.
+    boost::signals2::shared_connection_block m_anyKeyBlock;
     IMWorkbook* m_workbook = nullptr;
     std::wstring m_title;
     bool m_instructionPlaying = false;
@@ -113,7 +125,7 @@ IMApp<T>* IMApp<T>::Instance(std::wstring title)
         s_instance->m_window = IMWindow::Create(nullptr, &position, title, false, nullptr);
         using namespace boost::placeholders;
         // Key handlers run in connection order: F1, F12, Ctrl+I.
-        // F1 (the instruction's replay) goes first here once the instruction exists.
+        s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyF1, s_instance, _1));
         s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyDown, s_instance, _1));
         s_instance->m_window->ConnectKeyDown(boost::bind(&IMApp<T>::OnKeyCredits, s_instance, _1));
         s_instance->m_title = title;
@@ -206,11 +218,11 @@ void IMApp<T>::AddStatisticsRow(const std::wstring& caption, const std::wstring&
     (void)type;
 }
 
-// Until the start screen exists, the program opens the first picture at once.
+// Until the start screen exists, the program starts with the instruction.
 template <class T>
 void IMApp<T>::ShowStartScreen()
 {
-    NextStage();
+    StartExercise();
 }
 
 // Until the finish screen exists, the run ends the program.
@@ -222,4 +234,5 @@ void IMApp<T>::ShowFinishScreen()
 
 #include "exercise/Credits.h"
 #include "exercise/ExitMenu.h"
+#include "exercise/Instruction.h"
 #include "exercise/Praise.h"

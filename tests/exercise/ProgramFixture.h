@@ -26,7 +26,16 @@ protected:
         app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
         app->ShowStartScreen();
         Settle();
+        if (SkipsInstruction()) {
+            // Esc skips the instruction to the first picture.
+            backend->KeyDown(VK_ESCAPE);
+            Settle();
+            backend->KeyUp(VK_ESCAPE);
+            Settle();
+        }
     }
+    // The pictures' tests start at the first picture; the instruction's own tests start with it.
+    virtual bool SkipsInstruction() const { return true; }
     void TearDown() override { IMApp<App>::Release(); }
 
     bool Settle()

@@ -1,4 +1,5 @@
-// The real program on an X server: a drag with xdotool along the fir tree's contour completes the picture.
+// The real program on an X server: past the instruction with Esc, a drag with xdotool along the fir tree's
+// contour completes the picture.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -91,6 +92,9 @@ TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
         if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(up) << "the window never appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The program opens with the instruction; Esc skips it to the first picture.
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const auto finished = assets_test::DecodePng(assets_test::Resource(10, 109));

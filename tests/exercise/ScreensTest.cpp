@@ -233,6 +233,9 @@ TEST_F(ScreensTest, RetryDuringAPictureReturnsToTheFirstPicture)
     Key(VK_F12);
     Click(kRetry);
     EXPECT_EQ(app->GetMenuPanel(), nullptr);
+    EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the instruction";
+    EXPECT_TRUE(app->IsInstructionPlaying());
+    Key(VK_ESCAPE);
     EXPECT_NE(app->GetStagePanel(), house);
     EXPECT_EQ(app->GetExamplePicture()->GetPosition().x, 68) << "the fir tree again";
     EXPECT_EQ(app->GetNextStage(), L"Dialog2");
@@ -245,6 +248,7 @@ TEST_F(ScreensTest, RetryDuringAPraiseLeavesThePraiseToEndAloneOverNothing)
     ASSERT_EQ(PraisePanels().size(), 1u);
     Key(VK_F12);
     Click(kRetry);
+    Key(VK_ESCAPE);
     IMDialogBase<IMEmptyView>* restarted = app->GetStagePanel();
     ASSERT_NE(restarted, nullptr);
     EXPECT_EQ(PraisePanels().size(), 1u) << "the praise plays on beneath";
