@@ -32,7 +32,8 @@ long IMApp<T>::ShowKeyboardHint(IMDialogBase<IMEmptyView>* panel, bool withSound
         const unsigned long sound = rm->LoadSound(L"ENDHELPSOUNDNOMOUSE", bytes.data, bytes.size);
         panel->ConnectClose(boost::bind(&CSoundSystem::Stop, static_cast<CSoundSystem*>(rm), sound));
         rm->Play(sound);
-        if (!withPictures) {
+        // A sound that never loaded never finishes: the panel would stay, and F1 with it; it closes at once instead.
+        if (!withPictures && sound != 0) {
             const IMKeyboardEvent space(nullptr, 0, VK_SPACE, 0);
             rm->ConnectFinished(sound, boost::bind(&CloseInstructionOnSpace, space, panel, &m_instructionPlaying));
             return 0;

@@ -230,3 +230,35 @@ TEST_F(InstructionTest, TheTemplatesOwnInstructionIsATextPageThatClosesAfterFive
         EXPECT_EQ(window->TimerCount(), 0u);
     }
 }
+
+TEST_F(InstructionTest, AHintWithoutPicturesClosesWhenItsSoundEndsOrAtOnceWithoutSound)
+{
+    Key(VK_ESCAPE);
+    for (const bool device : {true, false}) {
+        SCOPED_TRACE(device ? "with a sound device" : "without a sound device");
+        if (!device) {
+            TearDown();
+            platform::dsound::SetVirtualDeviceMissing(true);
+            SetUp();
+            platform::dsound::SetVirtualDeviceMissing(false);
+            EXPECT_TRUE(app->IsInstructionPlaying()) << "the video plays without its voice";
+            Key(VK_ESCAPE);
+        }
+        auto* panel = new IMDialogBase<IMEmptyView>(app->GetWindow(), nullptr, 0);
+        Settle();
+        app->ShowKeyboardHint(panel, true, false);
+        Settle();
+        if (device) {
+            EXPECT_TRUE(Find<IMStaticPictureBase<IMTextureView>>(panel, 1000).empty()) << "no pictures";
+            EXPECT_EQ(WindowPanels(0).size(), 2u) << "open while the sound plays";
+            EXPECT_EQ(platform::dsound::VirtualPlayingBuffers(), 1);
+            for (int t = 0; t < 50 && WindowPanels(0).size() == 2; ++t) {
+                platform::dsound::StepVirtualClock(*backend, 200'000);
+                Settle();
+                Settle();
+            }
+        }
+        EXPECT_EQ(WindowPanels(0).size(), 1u) << "only the picture is left";
+        ExpectNothingLeft();
+    }
+}
