@@ -2,6 +2,9 @@
 // blinking space bar, Space, and the F1 replay over a picture; nothing may keep playing or ticking after a close.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ProgramFixture.h"
 #include "framework/text/IMTextView.h"
 #include "platform/dsound/VirtualDevice.h"
@@ -56,6 +59,14 @@ protected:
         }
         return static_cast<double>(lit) / all;
     }
+    // The playing buffers once a just-started stream's thread has started its buffer (real time, at most 2 s).
+    static int PlayingBuffers(int expected)
+    {
+        for (int i = 0; i < 2000 && platform::dsound::VirtualPlayingBuffers() < expected; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return platform::dsound::VirtualPlayingBuffers();
+    }
     void ExpectNothingLeft()
     {
         EXPECT_EQ(app->GetWindow()->TimerCount(), 0u) << "no timer outlives the instruction";
@@ -80,7 +91,7 @@ TEST_F(InstructionTest, AtStartTheVideoPlaysFullScreenWithItsVoice)
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 800);
     EXPECT_EQ(r.bottom, 600);
-    EXPECT_EQ(platform::dsound::VirtualPlayingBuffers(), 1) << "the voice";
+    EXPECT_EQ(PlayingBuffers(1), 1) << "the voice";
     backend->AdvanceMillis(2000);
     Settle();
     EXPECT_GT(LitShare(), 0.5) << "a video frame is on screen";
@@ -122,7 +133,7 @@ TEST_F(InstructionTest, TheVideosEndShowsTheHintWhoseSpaceBarBlinksUntilSpaceOpe
     EXPECT_EQ(keyboard->GetPosition().y, 347);
     EXPECT_EQ(space->GetPosition().x, 237);
     EXPECT_EQ(space->GetPosition().y, 502);
-    EXPECT_GE(platform::dsound::VirtualPlayingBuffers(), 1) << "the hint's sound";
+    EXPECT_GE(PlayingBuffers(1), 1) << "the hint's sound";
     EXPECT_EQ(app->GetStagePanel(), nullptr) << "the hint waits for Space";
 
     // Visible for the first 500 ms, then hidden and shown by turns, one timer at a time.
@@ -175,7 +186,7 @@ TEST_F(InstructionTest, F1DuringAPictureReplaysTheInstructionUntilTheNextKeyAndL
         const auto replays = InstructionPanels();
         ASSERT_EQ(replays.size(), 1u) << "the F1 that opened the replay does not close it";
         EXPECT_TRUE(app->IsInstructionPlaying());
-        EXPECT_EQ(platform::dsound::VirtualPlayingBuffers(), 1) << "the voice";
+        EXPECT_EQ(PlayingBuffers(1), 1) << "the voice";
         if (c.toHint) ASSERT_GT(PlayToHint(replays[0]), 0);
 
         Key(c.closingKey);
@@ -251,11 +262,14 @@ TEST_F(InstructionTest, AHintWithoutPicturesClosesWhenItsSoundEndsOrAtOnceWithou
         if (device) {
             EXPECT_TRUE(Find<IMStaticPictureBase<IMTextureView>>(panel, 1000).empty()) << "no pictures";
             EXPECT_EQ(WindowPanels(0).size(), 2u) << "open while the sound plays";
-            EXPECT_EQ(platform::dsound::VirtualPlayingBuffers(), 1);
-            for (int t = 0; t < 50 && WindowPanels(0).size() == 2; ++t) {
+            EXPECT_EQ(PlayingBuffers(1), 1);
+            // The sound's end reaches the window from its refill thread, in real time.
+            for (int t = 0; t < 50 && platform::dsound::VirtualPlayingBuffers() > 0; ++t) {
                 platform::dsound::StepVirtualClock(*backend, 200'000);
+            }
+            for (int i = 0; i < 2000 && WindowPanels(0).size() == 2; ++i) {
                 Settle();
-                Settle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
         EXPECT_EQ(WindowPanels(0).size(), 1u) << "only the picture is left";
