@@ -187,7 +187,9 @@ TEST_F(InstructionTest, F1DuringAPictureReplaysTheInstructionUntilTheNextKeyAndL
         ASSERT_EQ(replays.size(), 1u) << "the F1 that opened the replay does not close it";
         EXPECT_TRUE(app->IsInstructionPlaying());
         EXPECT_EQ(PlayingBuffers(1), 1) << "the voice";
-        if (c.toHint) ASSERT_GT(PlayToHint(replays[0]), 0);
+        if (c.toHint) {
+            ASSERT_GT(PlayToHint(replays[0]), 0);
+        }
 
         Key(c.closingKey);
         EXPECT_TRUE(InstructionPanels().empty());
