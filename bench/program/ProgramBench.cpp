@@ -84,6 +84,14 @@ int main()
     }
     std::printf("ProgramFirstFrame %.1f ms\n", firstFrameMs);
 
+    // The instruction video plays first: measure it a while, then skip it with Esc to the first picture.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double video0 = CpuSeconds(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::printf("ProgramInstructionVideoCpu %.1f %% of one core\n", (CpuSeconds(pid) - video0) * 25.0);
+    std::printf("ProgramMemoryDuringVideo %ld kB\n", RssKb(pid));
+    if (std::system("xdotool key Escape") != 0) std::puts("ProgramBench: xdotool failed");
+
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double idle0 = CpuSeconds(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
