@@ -50,12 +50,16 @@ def circle(cr, c, r, colour, coloured):
 
 
 def wave(cr, y, x0, x1, amp, period, colour, coloured, fill_to=None):
-    cr.move_to(x0, y)
-    x = x0
-    while x < x1:
-        cr.curve_to(x + period / 4.0, y - amp, x + period / 4.0, y - amp, x + period / 2.0, y)
-        cr.curve_to(x + 3 * period / 4.0, y + amp, x + 3 * period / 4.0, y + amp, x + period, y)
-        x += period
+    def trace():
+        cr.move_to(x0, y)
+        x = x0
+        while x < x1:
+            cr.curve_to(x + period / 4.0, y - amp, x + period / 4.0, y - amp, x + period / 2.0, y)
+            cr.curve_to(x + 3 * period / 4.0, y + amp, x + 3 * period / 4.0, y + amp, x + period, y)
+            x += period
+        return x
+
+    x = trace()
     if coloured and fill_to is not None:
         cr.line_to(x, fill_to)
         cr.line_to(x0, fill_to)
@@ -63,12 +67,7 @@ def wave(cr, y, x0, x1, amp, period, colour, coloured, fill_to=None):
         cr.set_source_rgb(*colour)
         cr.fill_preserve()
         cr.new_path()
-        cr.move_to(x0, y)
-        x = x0
-        while x < x1:
-            cr.curve_to(x + period / 4.0, y - amp, x + period / 4.0, y - amp, x + period / 2.0, y)
-            cr.curve_to(x + 3 * period / 4.0, y + amp, x + 3 * period / 4.0, y + amp, x + period, y)
-            x += period
+        trace()
     paint(cr, None, coloured)
 
 
