@@ -13,6 +13,7 @@
 #include "exercise/StartTime.h"
 #include "framework/window/IMWindow.h"
 
+class IMEditBar;
 class IMWorkbook;
 template <class V>
 class IMAnimationBase;
@@ -32,8 +33,8 @@ public:
     virtual ~IMApp() { s_instance = nullptr; }
     virtual long Restart();
     virtual void Init() {}
-    virtual void ShowStartScreen();
-    virtual void ShowFinishScreen();
+    virtual long ShowStartScreen();
+    virtual long ShowFinishScreen();
     // Praise with an exit picture that closes the given panel.
     virtual long ShowFinalPraise(IMDialogBase<IMEmptyView>* closing);
     // Praise after a finished picture; its end closes the running stage.
@@ -66,6 +67,20 @@ public:
     long NextStage();
     void AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type);
 
+    // Enter on the start panel, whichever of its children holds the focus, runs the start sequence.
+    long OnNameEditKey(const IMKeyboardEvent& e, IMDialogBase<IMEmptyView>* panel, IMEditBar* edit);
+    // Enter on the finish panel opens the first picture again at once.
+    long OnFinishScreenKey(const IMKeyboardEvent& e, IMDialogBase<IMEmptyView>* panel);
+
+    // The statistics commands: the workbook of a start with a name, its automatic save, Save As and Print.
+    long CreateStatistics(const std::wstring& name);
+    long SetStudentName(std::wstring name);
+    long AutoSaveStatistics();
+    long SaveStatisticsAs(std::wstring path);
+    long PrintStatistics(HDC dc);
+    long OnSaveAs();
+    long OnPrint();
+
     IMWindow* GetWindow() const { return m_window; }
     IMDialogBase<IMEmptyView>* GetStagePanel() const { return m_stagePanel; }
     const std::wstring& GetNextStage() const { return m_nextStage; }
@@ -73,6 +88,7 @@ public:
     const std::wstring& GetNumber() const { return m_number; }
     const std::wstring& GetName() const { return m_name; }
     const std::wstring& GetDescription() const { return m_description; }
+    const std::wstring& GetStudentName() const { return m_studentName; }
     IMWorkbook* GetWorkbook() const { return m_workbook; }
     IMDialogBase<IMEmptyView>* GetMenuPanel() const { return m_menuPanel; }
     bool IsInstructionPlaying() const { return m_instructionPlaying; }
@@ -208,31 +224,10 @@ long IMApp<T>::Restart()
     return 0;
 }
 
-template <class T>
-void IMApp<T>::AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type)
-{
-    // Rows are written only into a workbook, and there is none until a pupil's name is entered: the statistics
-    // commands that create it are not built yet.
-    (void)caption;
-    (void)value;
-    (void)type;
-}
-
-// Until the start screen exists, the program starts with the instruction.
-template <class T>
-void IMApp<T>::ShowStartScreen()
-{
-    StartExercise();
-}
-
-// Until the finish screen exists, the run ends the program.
-template <class T>
-void IMApp<T>::ShowFinishScreen()
-{
-    m_window->Close();
-}
-
 #include "exercise/Credits.h"
 #include "exercise/ExitMenu.h"
+#include "exercise/FinishScreen.h"
 #include "exercise/Instruction.h"
 #include "exercise/Praise.h"
+#include "exercise/StartScreen.h"
+#include "exercise/Statistics.h"
