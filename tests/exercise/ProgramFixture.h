@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "ScopedDataHome.h"
 #include "exercise/App.h"
 #include "framework/render/IMResourceManager.h"
+#include "framework/text/IMTextView.h"
 #include "framework/video/IMAnimationBase.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -21,22 +24,38 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        dataHome.emplace();
         platform::SoftwareDeviceControl::Reset();
         backend = &platform::UseHeadless();
         app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
+        BeforeStartScreen();
         app->ShowStartScreen();
         Settle();
-        if (SkipsInstruction()) {
-            // Esc skips the instruction to the first picture.
-            backend->KeyDown(VK_ESCAPE);
-            Settle();
-            backend->KeyUp(VK_ESCAPE);
-            Settle();
-        }
+        if (!PassesStartScreen()) return;
+        // Enter with the name left empty starts without statistics: nothing is written under the user's home.
+        Key(VK_RETURN);
+        // Esc skips the instruction to the first picture.
+        if (SkipsInstruction()) Key(VK_ESCAPE);
     }
-    // The pictures' tests start at the first picture; the instruction's own tests start with it.
+    // The pictures' tests start at the first picture; the instruction's own tests start with it, the start
+    // screen's tests before it.
     virtual bool SkipsInstruction() const { return true; }
-    void TearDown() override { IMApp<App>::Release(); }
+    virtual bool PassesStartScreen() const { return true; }
+    // Runs where the program's entry point would show the start screen.
+    virtual void BeforeStartScreen() {}
+    void TearDown() override
+    {
+        IMApp<App>::Release();
+        dataHome.reset();
+    }
+
+    void Key(int vk)
+    {
+        backend->KeyDown(vk);
+        Settle();
+        backend->KeyUp(vk);
+        Settle();
+    }
 
     bool Settle()
     {
@@ -107,6 +126,24 @@ protected:
         }
         return found;
     }
+    // The merged panel on the window's layer 0 that holds a label with the text, directly or in a nested panel.
+    IMDialogBase<IMEmptyView>* PanelWithLabel(const std::wstring& text) const
+    {
+        for (IMDialogBase<IMEmptyView>* panel : WindowPanels(0)) {
+            if (HoldsLabel(panel, text)) return panel;
+        }
+        return nullptr;
+    }
+    static bool HoldsLabel(IMDialogBase<IMEmptyView>* dialog, const std::wstring& text)
+    {
+        for (auto* label : Find<IMStaticPictureBase<IMTextView>>(dialog)) {
+            if (label->GetText() == text) return true;
+        }
+        for (auto* nested : Find<IMDialogBase<IMEmptyView>>(dialog)) {
+            if (HoldsLabel(nested, text)) return true;
+        }
+        return false;
+    }
     // The merged panels on one of the window's layers.
     std::vector<IMDialogBase<IMEmptyView>*> WindowPanels(int layer) const
     {
@@ -162,6 +199,7 @@ protected:
         return count;
     }
 
+    std::optional<ScopedDataHome> dataHome;
     platform::HeadlessBackend* backend = nullptr;
     App* app = nullptr;
 };
