@@ -16,7 +16,7 @@ using exercise_testing::Around;
 
 }  // namespace
 
-TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheProgramEnds)
+TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheFinishScreenOpens)
 {
     struct Stage {
         const PictureTable& picture;
@@ -49,7 +49,10 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
         if (s < 3) {
             NextPicture();
         } else {
-            EXPECT_TRUE(EndPraise().quit) << "after the fourth picture's praise the main loop ends";
+            EXPECT_FALSE(EndPraise().quit);
+            EXPECT_EQ(app->GetStagePanel(), nullptr) << "no stage runs after the fourth";
+            EXPECT_NE(PanelWithLabel(L"ЗАДАНИЕ ВЫПОЛНЕНО"), nullptr) << "the finish screen follows the last praise";
+            EXPECT_EQ(WindowPanels(0).size(), 1u) << "alone";
         }
     }
 }
