@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ScopedDataHome.h"
@@ -20,6 +21,40 @@ namespace exercise_testing {
 
 using platform::MouseButton;
 
+// A closed path through every dot of a contour.
+inline std::vector<int> Around(int count)
+{
+    std::vector<int> path;
+    for (int i = 0; i <= count; ++i) path.push_back(i % count);
+    return path;
+}
+
+inline void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+// The presses that complete one picture, each a path through its dots.
+struct PictureRun {
+    const PictureTable& picture;
+    std::vector<std::vector<int>> presses;
+};
+
+// The four pictures in the order they run.
+inline const std::vector<PictureRun>& PictureRuns()
+{
+    static const std::vector<PictureRun> runs = {
+        {FirTreePicture(), {Around(15)}},
+        {HousePicture(), {Around(15)}},
+        {ShipPicture(), {Around(12)}},
+        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}},
+    };
+    return runs;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,7 +67,8 @@ protected:
         app->ShowStartScreen();
         Settle();
         if (!PassesStartScreen()) return;
-        // Enter with the name left empty starts without statistics: nothing is written under the user's home.
+        // Without a name the run keeps no statistics.
+        if (!PupilName().empty()) backend->Text(PupilName());
         Key(VK_RETURN);
         // Esc skips the instruction to the first picture.
         if (SkipsInstruction()) Key(VK_ESCAPE);
@@ -43,6 +79,8 @@ protected:
     virtual bool PassesStartScreen() const { return true; }
     // Runs where the program's entry point would show the start screen.
     virtual void BeforeStartScreen() {}
+    // Typed into the start screen before Enter.
+    virtual std::u32string PupilName() const { return {}; }
     void TearDown() override
     {
         IMApp<App>::Release();
@@ -186,6 +224,14 @@ protected:
         }
         return end;
     }
+    // From the first picture: each picture completed and praised, up to the finish screen.
+    void RunThePictures()
+    {
+        for (const PictureRun& run : PictureRuns()) {
+            for (const std::vector<int>& press : run.presses) Drag(run.picture, press);
+            NextPicture();
+        }
+    }
     void NextPicture()
     {
         const PraiseEnd end = EndPraise();
@@ -203,13 +249,5 @@ protected:
     platform::HeadlessBackend* backend = nullptr;
     App* app = nullptr;
 };
-
-// A closed path through every dot of a contour.
-inline std::vector<int> Around(int count)
-{
-    std::vector<int> path;
-    for (int i = 0; i <= count; ++i) path.push_back(i % count);
-    return path;
-}
 
 }  // namespace exercise_testing

@@ -11,6 +11,7 @@
 #include "framework/text/IMTextView.h"
 
 using exercise_testing::Around;
+using exercise_testing::ExpectRect;
 using platform::MouseButton;
 
 namespace {
@@ -60,14 +61,6 @@ protected:
     }
     static RECT Rect(IMControl* c) { return c->GetRect(); }
 };
-
-void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
-{
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
 
 }  // namespace
 
