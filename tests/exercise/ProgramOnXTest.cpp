@@ -150,7 +150,7 @@ TEST(ProgramOnX, ACyrillicNameIsTypedThenEnterAndEscLeadToTheFirTreeWhichADragCo
     EXPECT_GT(Differing(empty, typed.screen, typed.area), 50) << "the empty edit bar differs from the named one";
     // xdotool maps each letter that the keyboard lacks onto a spare key just before pressing it: the window must
     // have read one mapping before the next replaces it.
-    ASSERT_EQ(std::system("xdotool type --delay 150 'Аня Ёлкина'"), 0);
+    ASSERT_EQ(std::system("xdotool type --delay 250 'Аня Ёлкина'"), 0);
     int differing = -1;
     for (int i = 0; i < 30 && differing != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
