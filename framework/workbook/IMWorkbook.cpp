@@ -19,6 +19,7 @@
 
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/ReplaceFile.h"
+#include "framework/workbook/WorkbookShape.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Kernel.h"
@@ -179,10 +180,13 @@ DOMDocument* IMWorkbook::ParseFile(const std::string& path)
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str(), false);
         m_parser->parse(source);
         DOMDocument* document = m_parser->adoptDocument();
-        DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-        if (root != nullptr && XMLString::equals(root->getTagName(), u"Workbook")) return document;
-        if (document != nullptr) document->release();
-        reason = "its root element is not a Workbook";
+        if (document == nullptr) {
+            reason = "it holds no document";
+        } else {
+            reason = workbook::ShapeFault(*document);
+            if (reason.empty()) return document;
+            document->release();
+        }
     } catch (const SAXParseException& e) {
         reason = "line " + std::to_string(e.getLineNumber()) + ": " + Message(e.getMessage());
     } catch (const XMLException& e) {

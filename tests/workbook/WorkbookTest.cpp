@@ -25,6 +25,13 @@ Row DataRow(const std::string& caption, const std::string& value, const std::str
     return {{"String", caption}, {type, value}};
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // Nine levels of ten references each: a billion expansions unless the parser stops early.
 std::string EntityBomb()
 {
@@ -195,6 +202,14 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"entity bomb", EntityBomb()},
+        {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
+        {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
+                                   Repeated("</b>", 60) + "</Data></Cell></Row></Table></Worksheet></Workbook>"},
+        {"worksheet in a row", "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
+                               "</Row></Table></Worksheet></Workbook>"},
+        {"table beside the worksheets", "<Workbook><Table><Row/></Table></Workbook>"},
+        {"row outside a table", "<Workbook><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
+        {"data outside a cell", "<Workbook><Worksheet><Table><Row><Data/></Row></Table></Worksheet></Workbook>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,4 +249,34 @@ TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
     IMWorkbook book(Wide(file), L"Иван");
     book.Save(Wide(dir / "out.xls"));
     EXPECT_EQ(ReadFile(dir / "out.xls").find("TOP-SECRET"), std::string::npos);
+}
+
+TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::string before =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        " <Styles><Style ss:ID=\"Default\"><Font ss:FontName=\"Arial Cyr\"/></Style></Styles>\n"
+        " <Worksheet ss:Name=\"Иван\"><Table><Row><Cell><Data ss:Type=\"String\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\"><B><I><Font html:Color=\"#FF0000\">a</Font></I></B></Data>"
+        "<Comment><ss:Data><B>note</B></ss:Data></Comment></Cell><Cell><Data ss:Type=\"Number\">1</Data></Cell>"
+        "</Row></Table>\n  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Panes><Pane>"
+        "<Number>3</Number><ActiveRow>2</ActiveRow></Pane></Panes></WorksheetOptions>\n </Worksheet>\n</Workbook>";
+    wbtest::WriteFile(file, before);
+    platform::DebugLog::Instance().Clear();
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"b", L"2", L"Number");
+        book.Save(L"");
+    }
+    EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    const std::string xml = ReadFile(file);
+    EXPECT_NE(xml.find("<ActiveRow>2</ActiveRow>"), std::string::npos);
+    EXPECT_NE(xml.find("<Comment><ss:Data><B>note</B></ss:Data></Comment>"), std::string::npos);
+    const auto sheets = ReadSheets(xml);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 2u);
+    EXPECT_EQ(sheets[0].rows[1], DataRow("b", "2", "Number"));
 }
