@@ -19,6 +19,7 @@
 
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/ReplaceFile.h"
+#include "framework/workbook/SheetName.h"
 #include "framework/workbook/WorkbookShape.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/CodePage.h"
@@ -62,19 +63,21 @@ std::wstring FromXml(const XMLCh* xml)
     return text;
 }
 
-std::wstring Widen(const std::string& narrow)
+// Texts reach the document as code-page bytes turned back into characters.
+std::u16string XmlOfNarrow(const std::string& narrow)
 {
     std::wstring wide;
     wide.reserve(narrow.size());
     for (char c : narrow) wide += WidenChar(c);
-    return wide;
+    return ToXml(wide);
 }
 
-// Names and texts reach the document as code-page bytes turned back into characters.
-std::u16string XmlOfNarrow(const std::string& narrow) { return ToXml(Widen(narrow)); }
-
-// File names are kept narrow; the file system takes them as UTF-8.
-std::string PathOf(const std::string& narrow) { return platform::ToUtf8(Widen(narrow)); }
+// Paths are taken as they are, in the file system's UTF-8.
+std::string PathOf(const std::wstring& path)
+{
+    if (path.find(L'\0') != std::wstring::npos) throw std::runtime_error("A file name holds a null character");
+    return platform::ToUtf8(path);
+}
 
 std::string Message(const XMLCh* xml) { return platform::ToUtf8(FromXml(xml)); }
 
@@ -132,7 +135,7 @@ DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
 }  // namespace
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
-    : m_fileName(NarrowString(file)), m_sheetName(NarrowString(sheet))
+    : m_fileName(PathOf(file)), m_sheetName(platform::ToUtf8(workbook::SheetName(sheet)))
 {
     XMLPlatformUtils::Initialize("en_US");
     try {
@@ -150,10 +153,9 @@ IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
         m_parser->setSecurityManager(m_securityManager.get());
         m_parser->setErrorHandler(&g_errorHandler);
 
-        const std::string path = PathOf(m_fileName);
-        m_document = ParseFile(path);
+        m_document = ParseFile(m_fileName);
         if (m_document == nullptr) m_document = ParseTemplate();
-        SelectWorksheet();
+        SelectWorksheet(workbook::EarlierSheetName(sheet));
     } catch (...) {
         if (m_document != nullptr) m_document->release();
         m_parser.reset();
@@ -213,17 +215,27 @@ DOMDocument* IMWorkbook::ParseTemplate()
     return m_parser->adoptDocument();
 }
 
-void IMWorkbook::SelectWorksheet()
+DOMElement* IMWorkbook::FindWorksheet(const std::u16string& name) const
 {
-    DOMElement* root = m_document->getDocumentElement();
-    const std::u16string name = XmlOfNarrow(m_sheetName);
-    DOMNodeList* sheets = root->getElementsByTagName(u"Worksheet");
+    DOMNodeList* sheets = m_document->getDocumentElement()->getElementsByTagName(u"Worksheet");
     for (XMLSize_t i = 0; i < sheets->getLength(); ++i) {
         auto* sheet = static_cast<DOMElement*>(sheets->item(i));
-        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) {
-            m_worksheet = sheet;
-            return;
-        }
+        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) return sheet;
+    }
+    return nullptr;
+}
+
+void IMWorkbook::SelectWorksheet(const std::optional<std::wstring>& earlierName)
+{
+    DOMElement* root = m_document->getDocumentElement();
+    const std::u16string name = ToXml(platform::FromUtf8(m_sheetName));
+    m_worksheet = FindWorksheet(name);
+    if (m_worksheet != nullptr) return;
+    // The pupil's worksheet from an earlier version takes the name that spreadsheet programs accept.
+    if (earlierName.has_value()) m_worksheet = FindWorksheet(ToXml(*earlierName));
+    if (m_worksheet != nullptr) {
+        m_worksheet->setAttribute(u"ss:Name", name.c_str());
+        return;
     }
     m_worksheet = Append(m_document, root, u"Worksheet");
     m_worksheet->setAttribute(u"ss:Name", name.c_str());
@@ -259,7 +271,7 @@ void IMWorkbook::AddEmptyRow() { Append(m_document, Table(), u"Row"); }
 
 void IMWorkbook::Save(std::wstring path)
 {
-    const std::string target = PathOf(path.empty() ? m_fileName : NarrowString(path));
+    const std::string target = path.empty() ? m_fileName : PathOf(path);
     auto* ls = static_cast<DOMImplementationLS*>(m_implementation);
     MemBufFormatTarget buffer;
     DOMLSSerializer* serializer = ls->createLSSerializer();
@@ -339,4 +351,4 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     EndDoc(dc);
 }
 
-std::wstring WidenString(const IMWorkbook& workbook) { return Widen(workbook.m_fileName); }
+std::wstring WidenString(const IMWorkbook& workbook) { return platform::FromUtf8(workbook.m_fileName); }
