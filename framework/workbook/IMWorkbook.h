@@ -23,7 +23,8 @@ class IMWorkbook {
 public:
     // Reads the file when it exists (a damaged one is set aside and a new workbook begins) or starts from the
     // built-in empty workbook, then selects the pupil's worksheet (named by workbook::SheetName), appending it
-    // when the file has none.
+    // when the file has none. A file that can be neither read nor set aside is kept, and the workbook's own file
+    // becomes a name beside it.
     IMWorkbook(std::wstring file, std::wstring sheet);
     ~IMWorkbook();
     IMWorkbook(const IMWorkbook&) = delete;
@@ -42,14 +43,15 @@ public:
 
 private:
     xercesc::DOMElement* Table();
-    xercesc::DOMDocument* ParseFile(const std::string& path);
+    xercesc::DOMDocument* Open();
+    xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
     xercesc::DOMDocument* ParseTemplate();
     xercesc::DOMElement* FindWorksheet(const std::u16string& name) const;
     void SelectWorksheet(const std::optional<std::wstring>& earlierName);
 
     xercesc::DOMDocument* m_document = nullptr;
     xercesc::DOMElement* m_worksheet = nullptr;
-    std::string m_fileName;   // UTF-8
+    std::string m_fileName;   // UTF-8; empty when no file can be the workbook's own
     std::string m_sheetName;  // UTF-8
     xercesc::DOMImplementation* m_implementation = nullptr;
     std::unique_ptr<xercesc::SecurityManager> m_securityManager;
@@ -62,5 +64,5 @@ char NarrowChar(wchar_t c);
 wchar_t WidenChar(char c);
 // NarrowChar over the text, leaving out the control characters that XML cannot hold.
 std::string NarrowString(const std::wstring& text);
-// The workbook's own file name.
+// The workbook's own file name, or empty when it has none (no name beside an unusable file was free).
 std::wstring WidenString(const IMWorkbook& workbook);
