@@ -80,9 +80,10 @@ int CreateBeside(const Place& place, std::string& created)
             if (errno == EEXIST) continue;
             return fd;
         }
-        // A cleaner may have taken it for a dead save's between the open and the lock.
+        // A cleaner may have taken it for a dead save's between the open and the lock. Where the file system
+        // has no locks, no cleaner can lock it either.
         struct stat info {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
         ::close(fd);
     }
     errno = EEXIST;

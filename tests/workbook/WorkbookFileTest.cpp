@@ -29,18 +29,22 @@ class ModesBind {
 public:
     ModesBind()
     {
-        ::syscall(SYS_capget, &m_header, m_saved);
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
         reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ::syscall(SYS_capset, &m_header, reduced);
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
-    ~ModesBind() { ::syscall(SYS_capset, &m_header, m_saved); }
+    ~ModesBind()
+    {
+        if (m_reduced) ::syscall(SYS_capset, &m_header, m_saved);
+    }
     ModesBind(const ModesBind&) = delete;
     ModesBind& operator=(const ModesBind&) = delete;
 
 private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
 };
 
 bool Readable(const fs::path& path)
