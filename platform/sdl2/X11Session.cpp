@@ -2,8 +2,30 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/win/Windows.h"
 
 namespace platform {
+
+namespace {
+
+int OnConnectionLost(Display* display)
+{
+    // Xlib would call exit, whose handlers shut SDL down through this connection and wait on it for ever. A close
+    // writes nothing either, so ending here loses nothing a close would have kept; the debug output is flushed.
+    Display* again = XOpenDisplay(DisplayString(display));
+    const bool serverAlive = again != nullptr;
+    if (again != nullptr) XCloseDisplay(again);
+    OutputDebugStringW(serverAlive ? L"The window was closed from outside: the program ends\n"
+                                   : L"The display went away: the program ends\n");
+    std::fflush(nullptr);
+    _exit(serverAlive ? 0 : 1);
+}
+
+}  // namespace
 
 bool X11WindowManagerRunning()
 {
@@ -27,5 +49,7 @@ bool X11WindowManagerRunning()
     XCloseDisplay(display);
     return running;
 }
+
+void EndProcessWhenDisplayLost() { XSetIOErrorHandler(&OnConnectionLost); }
 
 }  // namespace platform
