@@ -1,6 +1,7 @@
 #include "platform/sdl2/Sdl2Backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +62,11 @@ bool Sdl2Backend::InitVideo()
     }
     m_videoReady = true;
     m_wakeEvent = SDL_RegisterEvents(1);
-    if (name == "x11") EndProcessWhenDisplayLost();
+    if (name == "x11") {
+        EndProcessWhenDisplayLost();
+        // SDL ignores its window's destruction by another client; the raw events show it.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     return true;
 }
 
@@ -110,6 +115,11 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
     m_presented = false;
     SDL_StartTextInput();
     m_waiter.Attach(m_window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        WatchWindow(info.info.x11.display, info.info.x11.window);
+    }
     return true;
 }
 
@@ -134,6 +144,7 @@ void Sdl2Backend::DestroyWindow()
     m_waiter.Detach();
     m_presenter.Detach();
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    ForgetWindow();
     m_window = nullptr;
 }
 
@@ -164,8 +175,8 @@ void Sdl2Backend::PumpEvents(InputTranslator& translator)
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event, translator);
-    if (TakeTerminationRequest()) {
-        // Asked to end: the program closes as on the system's close.
+    if (TakeTerminationRequest() || TakeWindowDestroyed()) {
+        // Asked to end, or left without a window: the program closes as on the system's close.
         RawEvent raw;
         raw.type = RawEventType::CloseRequested;
         translator.Translate(raw);
@@ -298,6 +309,9 @@ void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
         default: return;
         }
         break;
+    case SDL_SYSWMEVENT:
+        if (event.syswm.msg->subsystem == SDL_SYSWM_X11) NoteX11Event(event.syswm.msg->msg.x11.event);
+        return;
     default:
         return;  // the wake event and everything else
     }

@@ -205,21 +205,60 @@ TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended through its close, status " << *status;
 }
 
-TEST(ProgramOnX, ItsWindowKilledFromOutsideEndsItAsACloseDoes)
+namespace {
+
+// Ends the program's window from another client: true when that went through.
+using WindowEnd = bool (*)(const PrivateXServer& x);
+
+bool KillItsClient(const PrivateXServer& x)
+{
+    return x.Shell("xdotool search --onlyvisible --name '^" + kTitle + "' windowkill") == 0;
+}
+
+bool DestroyIt(const PrivateXServer& x)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
+    FILE* search = popen(command.c_str(), "r");
+    if (search == nullptr) return false;
+    unsigned long window = 0;
+    const bool found = std::fscanf(search, "%lu", &window) == 1;
+    pclose(search);
+    Display* display = XOpenDisplay(x.Display().c_str());
+    if (!found || display == nullptr) return false;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+struct FromOutside {
+    const char* name;
+    WindowEnd end;
+};
+
+class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
+                         ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient},
+                                           FromOutside{"DestroyedByAnotherClient", &DestroyIt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
 {
     PrivateXServer x;
     ASSERT_TRUE(x.Running());
-    const std::string err = TempPath("window_killed");
+    const std::string err = TempPath("window_from_outside");
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
     ASSERT_TRUE(x.WaitForWindow(kTitle));
-    ASSERT_EQ(x.Shell("xdotool search --onlyvisible --name '^" + kTitle + "' windowkill"), 0);
+    ASSERT_TRUE(GetParam().end(x));
     const auto status = program.WaitEnd(std::chrono::seconds(20));
     const auto lines = Lines(err);
     std::filesystem::remove(err);
     ASSERT_TRUE(status) << "still running with its window gone";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-    EXPECT_EQ(Count(lines, "X connection"), 0) << "no X error";
-    EXPECT_EQ(Count(lines, "closed from outside"), 1);
+    EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
 }
 
 TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)

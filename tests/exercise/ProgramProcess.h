@@ -123,6 +123,24 @@ public:
         }
     }
 
+    ~PrivateXServer()
+    {
+        if (!m_server) return;
+        // Ended by SIGTERM the server removes its lock and socket; ended by SIGKILL (by a test, say) it leaves them.
+        if (!m_server->WaitEnd(std::chrono::milliseconds(0))) kill(m_server->Pid(), SIGTERM);
+        if (!m_server->WaitEnd(std::chrono::seconds(5))) return;  // the process's own end kills it
+        const std::string number = m_display.substr(1);
+        const std::string lock = "/tmp/.X" + number + "-lock";
+        std::ifstream in(lock);
+        pid_t owner = 0;
+        if (in >> owner && owner == m_server->Pid()) {
+            std::filesystem::remove(lock);
+            std::filesystem::remove("/tmp/.X11-unix/X" + number);
+        }
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
     bool Running() const { return m_server.has_value(); }
     const std::string& Display() const { return m_display; }
     Process& Server() { return *m_server; }
