@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 std::atomic<unsigned long> g_watched{0};
-// Errors about it are expected from then on, also while the program takes its window down.
+// The window another client destroyed: errors about it are expected from then on, also while SDL takes it down.
 std::atomic<unsigned long> g_destroyed{0};
 std::atomic<bool> g_destroyedUntaken{false};
 XErrorHandler g_previousErrorHandler = nullptr;

@@ -1,4 +1,5 @@
-// Facts about the X session the window opens in.
+// The X session the window lives in: facts about it, and how the program ends when the session takes its window
+// or its connection away.
 #pragma once
 
 struct _XDisplay;
