@@ -151,10 +151,11 @@ public:
         return std::system(("DISPLAY=" + m_display + " " + command + " >/dev/null 2>&1").c_str());
     }
 
-    // Waits (real time, at most ten seconds) until a visible window's title starts with the text.
+    // Waits (real time, at most thirty seconds: a sanitized build starts slowly on a busy machine) until a visible
+    // window's title starts with the text.
     bool WaitForWindow(const std::string& titleStart) const
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 300; ++i) {
             if (Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
