@@ -16,6 +16,12 @@ struct Stage {
         app = static_cast<App*>(IMApp<App>::Instance(L"Bench"));
         app->ShowStartScreen();
         Settle();
+        // Enter starts without a name, Esc skips the instruction to the fir tree.
+        for (const int key : {VK_RETURN, VK_ESCAPE}) {
+            backend->KeyDown(key);
+            backend->KeyUp(key);
+            Settle();
+        }
     }
     ~Stage() { IMApp<App>::Release(); }
     void Settle()

@@ -16,40 +16,36 @@ using exercise_testing::Around;
 
 }  // namespace
 
-TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheProgramEnds)
+TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheFinishScreenOpens)
 {
-    struct Stage {
-        const PictureTable& picture;
-        std::vector<std::vector<int>> presses;
+    const struct {
         POINT example;
         POINT work;
-    };
-    const Stage stages[] = {
-        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
-        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
-        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
-        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
-    };
+    } stages[] = {{{68, 116}, {468, 116}}, {{42, 160}, {442, 160}}, {{25, 186}, {425, 186}}, {{54, 148}, {454, 148}}};
     for (std::size_t s = 0; s < 4; ++s) {
-        const Stage& stage = stages[s];
+        const auto& stage = stages[s];
+        const exercise_testing::PictureRun& run = exercise_testing::PictureRuns()[s];
         SCOPED_TRACE(testing::Message() << "stage " << s + 1);
         ASSERT_NE(app->GetWorkPicture(), nullptr);
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().x, stage.example.x);
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().y, stage.example.y);
         EXPECT_EQ(WorkOrigin().x, stage.work.x);
         EXPECT_EQ(WorkOrigin().y, stage.work.y);
-        for (std::size_t p = 0; p < stage.presses.size(); ++p) {
-            EXPECT_FALSE(ShowsFinished(stage.picture.finished));
-            Drag(stage.picture, stage.presses[p]);
+        for (const std::vector<int>& press : run.presses) {
+            EXPECT_FALSE(ShowsFinished(run.picture.finished));
+            Drag(run.picture, press);
         }
         EXPECT_EQ(app->RemainingSegments(), 0u);
-        EXPECT_TRUE(ShowsFinished(stage.picture.finished));
+        EXPECT_TRUE(ShowsFinished(run.picture.finished));
         EXPECT_FALSE(app->IsDragging());
         EXPECT_EQ(PraisePanels().size(), 1u) << "one praise";
         if (s < 3) {
             NextPicture();
         } else {
-            EXPECT_TRUE(EndPraise().quit) << "after the fourth picture's praise the main loop ends";
+            EXPECT_FALSE(EndPraise().quit);
+            EXPECT_EQ(app->GetStagePanel(), nullptr) << "no stage runs after the fourth";
+            EXPECT_NE(PanelWithLabel(L"ЗАДАНИЕ ВЫПОЛНЕНО"), nullptr) << "the finish screen follows the last praise";
+            EXPECT_EQ(WindowPanels(0).size(), 1u) << "alone";
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "framework/text/IMTextView.h"
 
 using exercise_testing::Around;
+using exercise_testing::ExpectRect;
 using platform::MouseButton;
 
 namespace {
@@ -29,13 +30,6 @@ protected:
         backend->MouseMove(p.x, p.y);
         backend->ButtonDown(MouseButton::Left, p.x, p.y);
         backend->ButtonUp(MouseButton::Left, p.x, p.y);
-        Settle();
-    }
-    void Key(int vk)
-    {
-        backend->KeyDown(vk);
-        Settle();
-        backend->KeyUp(vk);
         Settle();
     }
     void CtrlKey(int vk)
@@ -67,14 +61,6 @@ protected:
     }
     static RECT Rect(IMControl* c) { return c->GetRect(); }
 };
-
-void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
-{
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
 
 }  // namespace
 
@@ -224,7 +210,7 @@ TEST_F(ScreensTest, CancelClosesTheMenuAndEachOpeningRaisesTheCursorCountOnce)
     EXPECT_TRUE(app->IsDragging());
 }
 
-TEST_F(ScreensTest, RetryDuringAPictureReturnsToTheFirstPicture)
+TEST_F(ScreensTest, RetryDuringAPictureReturnsThroughTheStartScreenToTheFirstPicture)
 {
     CompleteFirTree();
     NextPicture();
@@ -233,7 +219,12 @@ TEST_F(ScreensTest, RetryDuringAPictureReturnsToTheFirstPicture)
     Key(VK_F12);
     Click(kRetry);
     EXPECT_EQ(app->GetMenuPanel(), nullptr);
-    EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the instruction";
+    EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the start screen";
+    EXPECT_FALSE(app->IsInstructionPlaying());
+    ASSERT_NE(PanelWithLabel(L"Описание:"), nullptr);
+    EXPECT_EQ(WindowPanels(0).size(), 1u) << "the house is gone, the start screen alone";
+    EXPECT_EQ(app->GetNextStage(), L"Dialog1");
+    Key(VK_RETURN);
     EXPECT_TRUE(app->IsInstructionPlaying());
     Key(VK_ESCAPE);
     EXPECT_NE(app->GetStagePanel(), house);
@@ -248,6 +239,7 @@ TEST_F(ScreensTest, RetryDuringAPraiseLeavesThePraiseToEndAloneOverNothing)
     ASSERT_EQ(PraisePanels().size(), 1u);
     Key(VK_F12);
     Click(kRetry);
+    Key(VK_RETURN);
     Key(VK_ESCAPE);
     IMDialogBase<IMEmptyView>* restarted = app->GetStagePanel();
     ASSERT_NE(restarted, nullptr);
@@ -320,6 +312,9 @@ TEST_F(ScreensTest, CtrlIOpensTheCreditsAboveEverythingAndOnlyExitClosesThem)
     CtrlKey(VK_NUMPAD9);
     ASSERT_NE(Credits(), nullptr);
     EXPECT_NE(Credits(), credits);
+    // The open flag outlives the application: the panel is closed the way the pupil closes it.
+    Click(kCreditsExit);
+    EXPECT_FALSE(IMApp<App>::IsCreditsOpen());
 }
 
 TEST_F(ScreensTest, TheCreditsGiveBackExactlyTheCursorShowsTheyMade)
