@@ -5,19 +5,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "framework/sound/CSoundSystem.h"
 #include "platform/dsound/DSound.h"
+#include "platform/sdl2/Sdl2Backend.h"
 #include "platform/win/Windows.h"
 #include "support/VorbisEncoder.h"
 
 TEST(DiskAudio, ATone22050HzComesOutAt440HzAndItsLength)
 {
     const auto file = std::filesystem::temp_directory_path() / ("im_disk_audio_" + std::to_string(::getpid()) + ".raw");
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string driverBefore = driver != nullptr ? driver : "";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // The real backend, even after tests that chose the headless one.
+    platform::SetBackend(std::make_unique<platform::Sdl2Backend>());
+    struct Restore {
+        std::string driver;
+        ~Restore()
+        {
+            if (driver.empty()) ::unsetenv("SDL_AUDIODRIVER");
+            else ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+            ::unsetenv("SDL_DISKAUDIOFILE");
+        }
+    } restore{driverBefore};
 
     const double seconds = 0.8;
     const auto tone = testing_support::EncodeTone(440, seconds, 22050, 1);
