@@ -109,6 +109,13 @@ TEST_F(ViewsTest, ButtonPictureFollowsHoverPressAndEnable)
     backend->MouseMove(5, 5);
     Settle();
     EXPECT_EQ(button->GetState(), 0);
+
+    // A hidden button keeps its picture whatever happens to it.
+    const int normal = button->GetTextureIndex();
+    button->Hide();
+    button->Disable();
+    EXPECT_EQ(button->GetState(), 0);
+    EXPECT_EQ(button->GetTextureIndex(), normal);
 }
 
 TEST_F(ViewsTest, ButtonWithOneNameShowsItInEveryStateAndClicks)
@@ -181,6 +188,18 @@ TEST_F(ViewsTest, SamePictureTwiceSharesOneTexture)
     auto* b = window->AddPicture(20, 4, name, 0, 0xFFFFFFFF);
     EXPECT_EQ(a->GetTextureIndex(), b->GetTextureIndex());
     EXPECT_EQ(a->GetRect(), (RECT{3, 4, 11, 12}));
+
+    // Each view holds a reference of its own; a view that changes its picture gives back the one it showed.
+    IMResourceManager* rm = IMResourceManager::s_instance;
+    const int texture = a->GetTextureIndex();
+    rm->Release(texture);
+    held.clear();
+    Settle();
+    a->SetPicture(Solid(L"other", 4, 4, 0xFF00FF00));
+    EXPECT_EQ(rm->FindTexture(name), texture) << "b still shows it";
+    b->Close();
+    Settle();
+    EXPECT_NE(rm->FindTexture(name), texture) << "nobody holds it";
 }
 
 TEST_F(ViewsTest, PictureOfANameThatResolvesToNothingDrawsNothingAndIsNeverHit)
