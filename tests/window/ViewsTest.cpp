@@ -1,8 +1,10 @@
 // Pictures and buttons in a real window: pixel hit tests, the button's pictures, drawing order and clipping.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/controls/IMButtonBase.h"
 #include "framework/controls/IMStaticPictureBase.h"
+#include "support/ProbeControl.h"
 #include "support/WindowFixture.h"
 
 using namespace testing_support;
@@ -168,6 +170,38 @@ TEST_F(ViewsTest, ChildIsCutAtItsDialogsEdge)
     EXPECT_EQ(Pixel(200, 199), 0xFF000000u);
     EXPECT_EQ(Pixel(199, 200), 0xFF000000u);
     EXPECT_EQ(Pixel(149, 149), 0xFF000000u);
+}
+
+namespace {
+
+// A panel whose paint notices a test can count.
+class NoticedPanel : public IMDialog {
+public:
+    NoticedPanel(IMDialog* parent, const RECT& rect) : IMDialog(parent, &rect, 0)
+    {
+        m_onPaint.connect([this](const IMEvent&) { return static_cast<long>(++paints); });
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+// A dialog beside the screen paints nothing and gives no paint notice, yet is set clean; one that reaches into the
+// screen by a pixel does both.
+TEST_F(ViewsTest, ADialogWhollyOutsideTheScreenGivesNoPaintNotice)
+{
+    auto* outside = new NoticedPanel(window, RECT{800, 100, 900, 200});
+    auto* edge = new NoticedPanel(window, RECT{-99, 100, 1, 200});
+    auto* child = new ProbeControl(outside, 0, RECT{0, 0, 10, 10});
+    std::vector<Emission> log;
+    child->RecordAll(log);
+    Settle();
+    Frame();
+    EXPECT_EQ(outside->paints, 0);
+    EXPECT_GT(edge->paints, 0);
+    EXPECT_TRUE(std::find_if(log.begin(), log.end(), [](const Emission& e) { return e.signal == "paint"; }) ==
+                log.end());
+    EXPECT_FALSE(outside->IsDirty());
 }
 
 TEST_F(ViewsTest, ClosedControlIsNeverDrawnAgain)
