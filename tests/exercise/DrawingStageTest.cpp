@@ -69,6 +69,16 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().y, stage.example.y);
         EXPECT_EQ(WorkOrigin().x, stage.work.x);
         EXPECT_EQ(WorkOrigin().y, stage.work.y);
+        // The instruction replayed on the first and the last picture: only the last picture's replays count.
+        if (s == 0 || s == 3) {
+            for (const int key : {VK_F1, int{'A'}}) {
+                backend->KeyDown(key);
+                Settle();
+                backend->KeyUp(key);
+                Settle();
+            }
+            EXPECT_EQ(app->GetExtraInstructionCalls(), 1);
+        }
         for (std::size_t p = 0; p < stage.presses.size(); ++p) {
             EXPECT_FALSE(ShowsFinished(stage.picture.finished));
             Drag(stage.picture, stage.presses[p]);
@@ -83,6 +93,7 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
             EXPECT_TRUE(EndPraise().quit) << "after the fourth picture's praise the main loop ends";
         }
     }
+    EXPECT_EQ(app->GetExtraInstructionCalls(), 1) << "the final count holds the last picture's replays only";
 }
 
 TEST_F(DrawingStageTest, StrayingErasesExactlyTheUncommittedStroke)
