@@ -1,5 +1,6 @@
 // The real program on an X server: past the instruction with Esc, a drag with xdotool along the fir tree's
-// contour completes the picture.
+// contour completes the picture. And its surroundings: no display, no sound card, a termination signal, its window
+// killed from outside, its X server gone.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -17,6 +18,7 @@
 
 #include "assets/AssetDecode.h"
 #include "exercise/Pictures.h"
+#include "ProgramProcess.h"
 #include "platform/win/Types.h"
 
 extern char** environ;
@@ -125,4 +127,156 @@ TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
         shown = FinishedShown(Grab(), finished, canvas, work);
     }
     EXPECT_GE(shown, 0.95) << "the finished colour picture replaces the work picture";
+}
+
+namespace {
+
+using namespace program_testing;
+
+const std::string kTitle = "04829";
+
+int Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    int n = 0;
+    for (const auto& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+struct NoDisplay {
+    const char* name;
+    bool set;  // to a display nobody serves, else unset
+};
+
+class ProgramStart : public ::testing::TestWithParam<NoDisplay> {};
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramStart,
+                         ::testing::Values(NoDisplay{"DisplayUnset", false}, NoDisplay{"NobodyOnTheDisplay", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    const std::string err = TempPath("no_display");
+    const std::string display = GetParam().set ? UnusedDisplay() : "";
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, err);
+    ASSERT_TRUE(program.Started());
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    ASSERT_TRUE(status) << "the program runs on with nothing to show";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.front() + "...");
+    EXPECT_EQ(Count(lines, "No display reachable"), 1) << lines.front();
+}
+
+TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    const std::string err = TempPath("no_card");
+    const std::string config = TempPath("no_card_alsa.conf");
+    // Whatever the machine has, ALSA's default output names a card that does not exist.
+    std::ofstream(config) << "pcm.!default { type hw card NoSuchCard }\n";
+    Process program({DOTDRAWING_PATH},
+                    {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}}, err);
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    for (int i = 0; i < 100 && Count(Lines(err), "No sound device") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(program.Pid(), SIGTERM);
+    ASSERT_TRUE(program.WaitEnd(std::chrono::seconds(20)));
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    std::filesystem::remove(config);
+    EXPECT_EQ(Count(lines, "No sound device"), 1);
+    EXPECT_EQ(Count(lines, "ALSA"), 0) << "the sound library's own lines stay off standard error";
+}
+
+TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    kill(program.Pid(), SIGTERM);
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    ASSERT_TRUE(status) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended through its close, status " << *status;
+}
+
+namespace {
+
+// Ends the program's window from another client: true when that went through.
+using WindowEnd = bool (*)(const PrivateXServer& x);
+
+bool KillItsClient(const PrivateXServer& x)
+{
+    return x.Shell("xdotool search --onlyvisible --name '^" + kTitle + "' windowkill") == 0;
+}
+
+bool DestroyIt(const PrivateXServer& x)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
+    FILE* search = popen(command.c_str(), "r");
+    if (search == nullptr) return false;
+    unsigned long window = 0;
+    const bool found = std::fscanf(search, "%lu", &window) == 1;
+    pclose(search);
+    Display* display = XOpenDisplay(x.Display().c_str());
+    if (!found || display == nullptr) return false;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+struct FromOutside {
+    const char* name;
+    WindowEnd end;
+};
+
+class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
+                         ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient},
+                                           FromOutside{"DestroyedByAnotherClient", &DestroyIt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    const std::string err = TempPath("window_from_outside");
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    ASSERT_TRUE(GetParam().end(x));
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    ASSERT_TRUE(status) << "still running with its window gone";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
+}
+
+TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        PrivateXServer x;
+        ASSERT_TRUE(x.Running());
+        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+        ASSERT_TRUE(x.WaitForWindow(kTitle));
+        kill(x.Server().Pid(), signal);
+        const auto gone = Clock::now();
+        ASSERT_TRUE(x.Server().WaitEnd(std::chrono::seconds(10)));
+        // Generous: the point is that it ends at all (it used to spin for ever), not how fast.
+        const auto status = program.WaitEnd(std::chrono::seconds(20));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
+        ASSERT_TRUE(status) << "still running without its X server (signal " << signal << ")";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself, status " << *status;
+        RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
+        std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
+    }
 }
