@@ -28,7 +28,7 @@ public:
 
     std::int64_t NowMicros() override { return m_clock.load(); }
     void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
-    void Present(const std::uint8_t* pixels, int width, int height, int pitch) override;
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area) override;
 
     // Test controls.
     void Inject(const RawEvent& event);

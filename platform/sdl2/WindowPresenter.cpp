@@ -83,7 +83,7 @@ void WindowPresenter::PresentBlack()
     std::fill(m_last.begin(), m_last.end(), 0);
 }
 
-void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
 {
     if (m_window == nullptr || pixels == nullptr || width != m_frameWidth || height != m_frameHeight) return;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
@@ -92,7 +92,12 @@ void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height,
 
     RECT changed{0, 0, width, height};
     if (!m_stale) {
-        const auto diff = ChangedRect(m_last.data(), pixels, width, height, pitch);
+        std::optional<RECT> diff;
+        if (area == nullptr) {
+            diff = ChangedRect(m_last.data(), pixels, width, height, pitch);
+        } else if (area->left < area->right && area->top < area->bottom) {
+            diff = *area;
+        }
         if (!diff) return;
         // One pixel more on each side, so that scaled edges are sampled the same as in a whole-frame blit.
         changed = RECT{std::max<LONG>(diff->left - 1, 0), std::max<LONG>(diff->top - 1, 0),

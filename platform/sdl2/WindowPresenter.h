@@ -29,7 +29,8 @@ public:
     }
 
     void PresentBlack();
-    void Present(const std::uint8_t* pixels, int width, int height, int pitch);
+    // `area` is what changed since the last frame; without it the presenter compares the frames itself.
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area);
 
     // Window pixels to frame pixels, through the letterbox.
     POINT ToFrame(int x, int y) const;
