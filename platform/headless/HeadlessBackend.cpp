@@ -66,6 +66,8 @@ void HeadlessBackend::Present(const std::uint8_t* pixels, int width, int height,
         sent = RECT{std::clamp<LONG>(area->left, 0, width), std::clamp<LONG>(area->top, 0, height),
                     std::clamp<LONG>(area->right, 0, width), std::clamp<LONG>(area->bottom, 0, height)};
     }
+    if (sent.left >= sent.right || sent.top >= sent.bottom) sent = RECT{0, 0, 0, 0};
+    m_lastSent = sent;
     m_frameWidth = width;
     m_frameHeight = height;
     m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

@@ -38,7 +38,7 @@ protected:
     virtual bool SkipsInstruction() const { return true; }
     void TearDown() override { IMApp<App>::Release(); }
 
-    bool Settle()
+    virtual bool Settle()
     {
         for (int i = 0; i < 10000; ++i) {
             MSG peek{};
