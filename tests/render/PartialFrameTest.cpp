@@ -27,7 +27,8 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // Every pass is followed by the comparison when it sent a frame.
+    // Every pass is followed by the comparison when it sent a frame. A timer fires after its pass's frame, so what
+    // it changed is painted by one more pass at the same time before the step ends.
     bool Settle() override
     {
         for (int i = 0; i < 10000; ++i) {
@@ -37,7 +38,7 @@ protected:
             const bool quit = IMWindow::RunPass(msg, 0);
             CompareWithWholeRepaint();
             if (quit) return true;
-            if (!queued) return false;
+            if (!queued && (IMWindow::s_window == nullptr || !IMWindow::s_window->IsDirty() || i > 100)) return false;
         }
         ADD_FAILURE() << "the queue never emptied";
         return false;
@@ -46,6 +47,9 @@ protected:
     void CompareWithWholeRepaint()
     {
         if (backend->FramesPresented() == m_framesSeen || IMWindow::s_window == nullptr) return;
+        // A timer that fired after the frame changed what a repaint would show now: the next frame, which paints
+        // that change, is compared instead.
+        if (IMWindow::s_window->IsDirty()) return;
         const RECT sent = backend->LastSentArea();
         const int sentPixels = (sent.right - sent.left) * (sent.bottom - sent.top);
         if (sentPixels < 800 * 600) ++m_partialFrames;
@@ -127,17 +131,19 @@ protected:
 TEST_F(PartialFrameTest, EveryFrameOfARunEqualsAWholeRepaint)
 {
     Step("instruction video");
-    for (int i = 0; i < 60; ++i) {
-        backend->AdvanceMillis(40);
+    IMResourceManager* rm = IMResourceManager::s_instance;
+    for (int t = 0; t < 25000 && rm->GetTextureWidth(rm->FindTexture(L"KEYSPACE")) == 0; t += 100) {
+        backend->AdvanceMillis(100);
         Settle();
     }
+    ASSERT_GT(rm->GetTextureWidth(rm->FindTexture(L"KEYSPACE")), 0) << "the hint follows the video";
 
-    Step("keyboard hint");
-    Key(VK_ESCAPE);
-    for (int i = 0; i < 6; ++i) {
-        backend->AdvanceMillis(250);
+    Step("keyboard hint with its blinking space bar");
+    for (int i = 0; i < 5; ++i) {
+        backend->AdvanceMillis(i == 0 ? 250 : 500);
         Settle();
     }
+    EXPECT_GE(m_partialFrames, 4) << "the blinks change only the space bar";
     Key(VK_SPACE);
 
     Step("exit menu");
