@@ -1,24 +1,40 @@
 #include "framework/video/YUV420ToRGB32.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 // Gains in 1/64 units; the sums fit 16 bits except blue's, whose saturation the clamp hides.
 inline unsigned char Clamp(int value) { return static_cast<unsigned char>(std::clamp(value >> 6, 0, 255)); }
 
+// Two neighbouring pixels share their chroma: its three terms are worked out once for both, and each pixel is
+// written as one word.
 void ConvertRow(unsigned char* out, const unsigned char* y, const unsigned char* u, const unsigned char* v,
                 int columns)
 {
-    for (int x = 0; x < columns; ++x) {
-        const int luma = 74 * (y[x] - 16);
+    auto pixel = [](int luma, int blue, int green, int red) {
+        return static_cast<std::uint32_t>(Clamp(luma + blue)) | static_cast<std::uint32_t>(Clamp(luma + green)) << 8 |
+               static_cast<std::uint32_t>(Clamp(luma + red)) << 16;
+    };
+    int x = 0;
+    for (; x + 1 < columns; x += 2) {
         const int cb = u[x / 2] - 128;
         const int cr = v[x / 2] - 128;
-        out[0] = Clamp(luma + 129 * cb);
-        out[1] = Clamp(luma - (25 * cb + 52 * cr));
-        out[2] = Clamp(luma + 102 * cr);
-        out[3] = 0;
-        out += 4;
+        const int blue = 129 * cb;
+        const int green = -(25 * cb + 52 * cr);
+        const int red = 102 * cr;
+        const std::uint32_t pair[2] = {pixel(74 * (y[x] - 16), blue, green, red),
+                                       pixel(74 * (y[x + 1] - 16), blue, green, red)};
+        std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, pair, sizeof pair);
+    }
+    for (; x < columns; ++x) {
+        const int cb = u[x / 2] - 128;
+        const int cr = v[x / 2] - 128;
+        const std::uint32_t one = pixel(74 * (y[x] - 16), 129 * cb, -(25 * cb + 52 * cr), 102 * cr);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, &one, sizeof one);
     }
 }
 
