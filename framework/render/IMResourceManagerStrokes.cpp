@@ -10,6 +10,9 @@
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_u.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/render/IMResourceManager.h"
 
 namespace {
@@ -17,6 +20,13 @@ namespace {
 constexpr double kLineWidth = 2.0;
 constexpr double kDotRadius = 5.0;
 constexpr double kDotOutlineWidth = 1.0;
+
+// The texels a stroke around the box (x0, y0)-(x1, y1) may reach, anti-aliased edges included.
+RECT Reach(int x0, int y0, int x1, int y1, double extent)
+{
+    const int margin = static_cast<int>(std::ceil(extent)) + 2;
+    return RECT{x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1};
+}
 
 // The pipeline of one call, over the locked surface; nothing is written outside it.
 class StrokePainter {
@@ -49,20 +59,22 @@ private:
 }  // namespace
 
 template <class Paint>
-void IMResourceManager::PaintLevel0(int texture, Paint paint)
+void IMResourceManager::PaintLevel0(int texture, const RECT& reach, Paint paint)
 {
     IMTextureEntry* entry = Entry(texture);
     if (entry == nullptr) return;
     RestoreTexture(texture);
     D3DLOCKED_RECT locked{};
-    if (!LockLevel0(*entry, &locked)) return;
+    if (!LockLevel0(*entry, &locked, D3DLOCK_NO_DIRTY_UPDATE)) return;
     paint(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
     entry->m_texture->UnlockRect(0);
+    entry->m_texture->AddDirtyRect(&reach);
 }
 
 long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
 {
-    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height) {
+    PaintLevel0(texture, Reach(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), kLineWidth),
+                [&](const D3DLOCKED_RECT& locked, int width, int height) {
         StrokePainter painter(locked, width, height);
         agg::path_storage path;
         path.move_to(x1, y1);
@@ -77,7 +89,7 @@ long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
 
 long IMResourceManager::DrawDot(int texture, int x, int y, const void* fill)
 {
-    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height) {
+    PaintLevel0(texture, Reach(x, y, x, y, kDotRadius + kDotOutlineWidth), [&](const D3DLOCKED_RECT& locked, int width, int height) {
         StrokePainter painter(locked, width, height);
         agg::ellipse ellipse(x, y, kDotRadius, kDotRadius, 0, false);
         agg::conv_curve<agg::ellipse> curve(ellipse);

@@ -148,7 +148,7 @@ void Sdl2Backend::DestroyWindow()
     m_window = nullptr;
 }
 
-void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
 {
     // Frames go out at most once per refresh of the display, as a presentation that waits for the vertical blank.
     // While a pupil drags, the moves that arrive meanwhile are all handled before the next frame.
@@ -157,7 +157,7 @@ void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int
     if (m_presented && now < due) {
         SDL_Delay(static_cast<Uint32>((due - now + 999) / 1000));
     }
-    m_presenter.Present(pixels, width, height, pitch);
+    m_presenter.Present(pixels, width, height, pitch, area);
     m_lastPresent = std::max(now, due);
     m_presented = true;
 }

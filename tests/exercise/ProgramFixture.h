@@ -95,7 +95,7 @@ protected:
         Settle();
     }
 
-    bool Settle()
+    virtual bool Settle()
     {
         for (int i = 0; i < 10000; ++i) {
             MSG peek{};
