@@ -25,6 +25,10 @@ tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_TSAN=ON >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target sound_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R 'SoundStress|DiskAudio|SdlAudio' || status=1
-# Every test, ending with CTest's summary.
+# Every test binary once whole and shuffled in one process (only when every test runs), then every test case in a
+# process of its own, ending with CTest's summary.
+if [ $# -eq 0 ]; then
+  scripts/whole_binaries.sh "$build" || status=1
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=1
 exit $status
