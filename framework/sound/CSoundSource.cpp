@@ -6,7 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include "framework/sound/VorbisSetupCheck.h"
+#include "framework/sound/VorbisFileCheck.h"
 #include "platform/text/Utf8.h"
 
 std::size_t OggFileRead(void* destination, std::size_t size, std::size_t count, void* source)
@@ -68,7 +68,7 @@ namespace {
 
 bool MemorySetupIsSafe(const CSoundMemoryReader& memory)
 {
-    VorbisSetupCheck check;
+    VorbisFileCheck check;
     check.Feed(memory.data, memory.size);
     return check.Safe();
 }
@@ -76,7 +76,7 @@ bool MemorySetupIsSafe(const CSoundMemoryReader& memory)
 // Reads the whole file through the check, then returns to its start.
 bool FileSetupIsSafe(std::FILE* file)
 {
-    VorbisSetupCheck check;
+    VorbisFileCheck check;
     unsigned char chunk[1 << 16];
     std::size_t got = 0;
     while (check.Safe() && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) check.Feed(chunk, got);

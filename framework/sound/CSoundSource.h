@@ -37,7 +37,7 @@ public:
     CSoundSource& operator=(const CSoundSource&) = delete;
 
     // Each opens the source once; false when it is not a readable Ogg Vorbis stream of one or two channels, cannot
-    // return to its start, or has a setup header that VorbisSetupCheck refuses.
+    // return to its start, or is refused by VorbisFileCheck.
     bool OpenMemory(const void* data, unsigned long size);
     // A decimal name is a resource id, anything else a file path.
     bool OpenByName(const std::wstring& name);

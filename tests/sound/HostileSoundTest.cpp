@@ -8,7 +8,7 @@
 
 #include "SoundFixture.h"
 #include "framework/sound/CSoundSource.h"
-#include "framework/sound/VorbisSetupCheck.h"
+#include "framework/sound/VorbisFileCheck.h"
 #include "platform/text/Utf8.h"
 #include "support/FixtureFile.h"
 #include "support/Watchdog.h"
@@ -31,6 +31,20 @@ void RemoveTempFiles()
 {
     std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                 ("im_hostile_sound_" + std::to_string(::getpid())));
+}
+
+// The Ogg pages of a file, each whole.
+std::vector<std::vector<std::uint8_t>> Pages(const std::vector<std::uint8_t>& file)
+{
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (std::size_t at = 0; at + 27 <= file.size();) {
+        const std::size_t segments = file[at + 26];
+        std::size_t length = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i) length += file.at(at + 27 + i);
+        pages.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + length));
+        at += length;
+    }
+    return pages;
 }
 
 // Writes Vorbis fields from the least significant bit up.
@@ -106,7 +120,7 @@ std::vector<std::uint8_t> SetupHeader(const SetupCase& c)
 
 }  // namespace
 
-TEST(VorbisSetup, CodebooksAndResidueBooksThatLibvorbisCannotUseAreFound)
+TEST(VorbisFileCheck, CodebooksAndResidueBooksThatLibvorbisCannotUseAreFound)
 {
     const Book pair{1, {1, 1}};
     const Book flatPair{0, {1, 1}};
@@ -134,17 +148,44 @@ TEST(VorbisSetup, CodebooksAndResidueBooksThatLibvorbisCannotUseAreFound)
     EXPECT_FALSE(VorbisSetupResiduesAreSafe(comment, sizeof comment)) << "not a setup header";
 }
 
-TEST(VorbisSetup, EncodedTonesFedInSmallPiecesAreSafe)
+TEST(VorbisFileCheck, EncodedTonesFedInSmallPiecesAreSafe)
 {
     for (const int channels : {1, 2}) {
         SCOPED_TRACE(std::to_string(channels) + " channels");
         const auto tone = testing_support::EncodeTone(440, 0.5, 22050, channels);
-        VorbisSetupCheck check;
+        VorbisFileCheck check;
         // Pages and packets cross the pieces.
         for (std::size_t at = 0; at < tone.size(); at += 100) {
             check.Feed(tone.data() + at, std::min<std::size_t>(100, tone.size() - at));
         }
         EXPECT_TRUE(check.Safe());
+    }
+}
+
+TEST(VorbisFileCheck, LinksThatDoNotFollowOneAnotherWholeAreRefused)
+{
+    // Two links of their own serial numbers: a tone, and a sound whose setup the screen accepts.
+    const auto tone = Pages(testing_support::EncodeTone(440, 0.5, 22050, 1));
+    const auto other = Pages(FixtureFile("vorbis-seek-outside-data.ogg"));
+    ASSERT_GE(tone.size(), 4u);
+    ASSERT_GE(other.size(), 3u);
+    auto join = [](std::initializer_list<std::vector<std::uint8_t>> pages) {
+        std::vector<std::uint8_t> out;
+        for (const auto& page : pages) out.insert(out.end(), page.begin(), page.end());
+        return out;
+    };
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"one link after the other", join({tone[0], tone[1], tone[2], tone[3], other[0], other[1], other[2]})},
+        {"a page of the first link after the second began",
+         join({tone[0], tone[1], tone[2], other[0], other[1], tone[3]})},
+        {"a stream begun twice in one link", join({tone[0], tone[0], tone[1], tone[2]})},
+        {"a page before any stream began", join({tone[1], tone[0], tone[2]})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        VorbisFileCheck check;
+        check.Feed(bytes.data(), bytes.size());
+        EXPECT_EQ(check.Safe(), name == cases[0].first);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "framework/sound/VorbisSetupCheck.h"
+#include "framework/sound/VorbisFileCheck.h"
 
 #include <ogg/ogg.h>
 
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -247,13 +248,16 @@ bool VorbisSetupResiduesAreSafe(const std::uint8_t* packet, std::size_t size)
 }
 
 // The streams whose headers are still being read, by serial number.
-struct VorbisSetupCheck::Streams {
+struct VorbisFileCheck::Streams {
     struct Headers {
         ogg_stream_state state{};
         int packets = 0;
     };
     ogg_sync_state sync{};
     std::map<int, Headers> open;
+    // The serial numbers of the link being read: the streams whose first pages began it.
+    std::set<int> link;
+    bool lastWasFirst = false;
     bool safe = true;
 
     Streams() { ogg_sync_init(&sync); }
@@ -271,11 +275,26 @@ struct VorbisSetupCheck::Streams {
         open.erase(it);
     }
 
+    // Links follow one another whole: a stream's first pages start a link, and every other page belongs to a
+    // stream of the link it is in. vorbisfile's search for the links of a file where they interleave ends in
+    // libogg moving a negative number of bytes.
+    bool InItsLink(int serial, bool first)
+    {
+        if (first && !lastWasFirst) link.clear();
+        lastWasFirst = first;
+        if (first) return link.insert(serial).second;
+        return link.count(serial) != 0;
+    }
+
     void Page(ogg_page& page)
     {
         const int serial = ogg_page_serialno(&page);
-        if (ogg_page_bos(&page) != 0) {
-            // A chained file starts each link afresh, perhaps under a serial number used before.
+        const bool first = ogg_page_bos(&page) != 0;
+        if (!InItsLink(serial, first)) {
+            safe = false;
+            return;
+        }
+        if (first) {
             Close(serial);
             ogg_stream_init(&open[serial].state, serial);
         }
@@ -302,11 +321,11 @@ struct VorbisSetupCheck::Streams {
     }
 };
 
-VorbisSetupCheck::VorbisSetupCheck() : m_streams(std::make_unique<Streams>()) {}
+VorbisFileCheck::VorbisFileCheck() : m_streams(std::make_unique<Streams>()) {}
 
-VorbisSetupCheck::~VorbisSetupCheck() = default;
+VorbisFileCheck::~VorbisFileCheck() = default;
 
-void VorbisSetupCheck::Feed(const std::uint8_t* data, std::size_t size)
+void VorbisFileCheck::Feed(const std::uint8_t* data, std::size_t size)
 {
     while (size > 0 && m_streams->safe) {
         const std::size_t chunk = std::min<std::size_t>(size, 1 << 16);
@@ -324,4 +343,4 @@ void VorbisSetupCheck::Feed(const std::uint8_t* data, std::size_t size)
     }
 }
 
-bool VorbisSetupCheck::Safe() const { return m_streams->safe; }
+bool VorbisFileCheck::Safe() const { return m_streams->safe; }
