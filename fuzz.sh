@@ -85,6 +85,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # Each target in a child of its own (-fork=1), so that one finding does not end its run: crashes, leaks,
 # timeouts and running out of memory are saved under findings/ and the fuzzing goes on.
+touch "$work/started"
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/findings"
@@ -101,7 +102,7 @@ printf '%-14s %s\n' target "last status (runs, coverage, features, corpus, oom/t
 for target in "${targets[@]}"; do
   line=$(grep -E '^#[0-9]+: cov:' "$work/$target.log" | tail -1 || true)
   printf '%-14s %s\n' "$target" "${line:-no status: see $work/$target.log}"
-  found=$(find "$work/$target/findings" -type f | wc -l)
-  [ "$found" -eq 0 ] || { echo "               $found finding(s) in $work/$target/findings"; status=1; }
+  found=$(find "$work/$target/findings" -type f -newer "$work/started" | wc -l)
+  [ "$found" -eq 0 ] || { echo "               $found new finding(s) in $work/$target/findings"; status=1; }
 done
 exit $status
