@@ -247,7 +247,8 @@ bool VorbisSetupResiduesAreSafe(const std::uint8_t* packet, std::size_t size)
     return true;
 }
 
-// The streams whose headers are still being read, by serial number.
+// What the walk over the pages keeps: the streams whose headers are still being read, by serial number, and the
+// link it is in.
 struct VorbisFileCheck::Streams {
     struct Headers {
         ogg_stream_state state{};
