@@ -85,6 +85,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # Each target in a child of its own (-fork=1), so that one finding does not end its run: crashes, leaks,
 # timeouts and running out of memory are saved under findings/ and the fuzzing goes on.
+# The targets that read files write them under the temporary folder; libFuzzer's forked jobs end without
+# removing theirs, so the folder is one of this run's own.
+export TMPDIR="$work/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 touch "$work/started"
 pids=()
 for target in "${targets[@]}"; do
@@ -96,6 +101,7 @@ for target in "${targets[@]}"; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+rm -rf "$TMPDIR"
 
 # The last status line of each run: executions, coverage, features, and what was found.
 printf '%-14s %s\n' target "last status (runs, coverage, features, corpus, oom/timeout/crash)"
