@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kMaxTextureSize = 4096;
 constexpr DWORD kFanFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 UINT FullChainLevels(UINT width, UINT height)

@@ -16,6 +16,9 @@ struct IDirect3DVertexShader9;
 
 class IDirect3DDevice9 : public platform::d3d9::D3DObject {
 public:
+    // The longest side of a texture the device makes: larger requests fail.
+    static constexpr UINT kMaxTextureSize = 4096;
+
     HRESULT TestCooperativeLevel() const;
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
