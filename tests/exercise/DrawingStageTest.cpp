@@ -18,20 +18,9 @@ using exercise_testing::Around;
 
 TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheProgramEnds)
 {
-    struct Stage {
-        const PictureTable& picture;
-        std::vector<std::vector<int>> presses;
-        POINT example;
-        POINT work;
-    };
-    const Stage stages[] = {
-        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
-        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
-        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
-        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
-    };
+    const auto& stages = exercise_testing::RunDrawings();
     for (std::size_t s = 0; s < 4; ++s) {
-        const Stage& stage = stages[s];
+        const exercise_testing::StageDrawing& stage = stages[s];
         SCOPED_TRACE(testing::Message() << "stage " << s + 1);
         ASSERT_NE(app->GetWorkPicture(), nullptr);
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().x, stage.example.x);

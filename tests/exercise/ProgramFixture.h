@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "LoopSteps.h"
 #include "exercise/App.h"
 #include "framework/render/IMResourceManager.h"
 #include "framework/video/IMAnimationBase.h"
@@ -16,6 +17,33 @@
 namespace exercise_testing {
 
 using platform::MouseButton;
+
+// A closed path through every dot of a contour.
+inline std::vector<int> Around(int count)
+{
+    std::vector<int> path;
+    for (int i = 0; i <= count; ++i) path.push_back(i % count);
+    return path;
+}
+
+// One picture of the run, the drags that draw it whole and where its two halves stand.
+struct StageDrawing {
+    const PictureTable& picture;
+    std::vector<std::vector<int>> presses;
+    POINT example;
+    POINT work;
+};
+
+inline const std::vector<StageDrawing>& RunDrawings()
+{
+    static const std::vector<StageDrawing> stages = {
+        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
+        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
+        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
+        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
+    };
+    return stages;
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -40,15 +68,9 @@ protected:
 
     bool Settle()
     {
-        for (int i = 0; i < 10000; ++i) {
-            MSG peek{};
-            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-            MSG msg{};
-            if (IMWindow::RunPass(msg, 0)) return true;
-            if (!queued) return false;
-        }
-        ADD_FAILURE() << "the queue never emptied";
-        return false;
+        const std::optional<bool> ended = SettleLoop();
+        if (!ended) ADD_FAILURE() << "the queue never emptied";
+        return ended.value_or(false);
     }
     POINT WorkOrigin() const { return app->GetWorkPicture()->GetPosition(); }
     POINT At(const Dot& d) const { return POINT{WorkOrigin().x + d.x, WorkOrigin().y + d.y}; }
@@ -149,6 +171,21 @@ protected:
         }
         return end;
     }
+    // Draws the running picture and every one after it, each praise let to its end; true when the loop ended.
+    bool DrawToTheEnd()
+    {
+        // The stage after "DialogN" is the one running; none after the last.
+        const std::wstring& next = app->GetNextStage();
+        const std::size_t running = next.empty() ? 3 : static_cast<std::size_t>(next.back() - L'2');
+        for (std::size_t s = running; s < RunDrawings().size(); ++s) {
+            const StageDrawing& stage = RunDrawings()[s];
+            for (const auto& press : stage.presses) Drag(stage.picture, press);
+            const PraiseEnd end = EndPraise();
+            EXPECT_GE(end.millis, 0) << "the praise never ended";
+            if (end.quit) return true;
+        }
+        return false;
+    }
     void NextPicture()
     {
         const PraiseEnd end = EndPraise();
@@ -165,13 +202,5 @@ protected:
     platform::HeadlessBackend* backend = nullptr;
     App* app = nullptr;
 };
-
-// A closed path through every dot of a contour.
-inline std::vector<int> Around(int count)
-{
-    std::vector<int> path;
-    for (int i = 0; i <= count; ++i) path.push_back(i % count);
-    return path;
-}
 
 }  // namespace exercise_testing
