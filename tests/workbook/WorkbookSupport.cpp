@@ -52,8 +52,6 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-namespace {
-
 std::string Unescape(const std::string& text)
 {
     static const std::regex entity("&(lt|gt|amp|quot|apos|#([0-9]+)|#x([0-9A-Fa-f]+));");
@@ -77,8 +75,6 @@ std::string Unescape(const std::string& text)
     }
     return out + text.substr(last);
 }
-
-}  // namespace
 
 namespace {
 
