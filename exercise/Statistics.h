@@ -1,8 +1,11 @@
 // The statistics of a run: the pupil's workbook, its rows, its automatic save, Save As and Print.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <map>
+#include <utility>
 
 #include "exercise/IMApp.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
@@ -16,12 +19,27 @@ namespace statistics_detail {
 
 inline std::wstring Reason(const std::exception& e) { return platform::FromUtf8(e.what()); }
 
-// The system's own words at the end of a failure's message ("...: No such file or directory").
+// The system's words at the end of a failure's message ("...: No such file or directory"), in the teacher's
+// language for the failures a typed path meets.
 inline std::wstring ShortReason(const std::exception& e)
 {
     const std::wstring reason = Reason(e);
     const auto colon = reason.rfind(L": ");
-    return colon == std::wstring::npos ? reason : reason.substr(colon + 2);
+    const std::wstring system = colon == std::wstring::npos ? reason : reason.substr(colon + 2);
+    const std::pair<int, const wchar_t*> known[] = {
+        {ENOENT, L"нет такой папки"},
+        {ENOTDIR, L"нет такой папки"},
+        {EACCES, L"нет доступа"},
+        {EPERM, L"нет доступа"},
+        {EROFS, L"диск только для чтения"},
+        {ENOSPC, L"нет места на диске"},
+        {EISDIR, L"это имя занято папкой"},
+        {ENAMETOOLONG, L"слишком длинное имя"},
+    };
+    for (const auto& [code, text] : known) {
+        if (system == platform::FromUtf8(std::strerror(code))) return text;
+    }
+    return system;
 }
 
 }  // namespace statistics_detail

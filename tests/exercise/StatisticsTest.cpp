@@ -260,7 +260,7 @@ TEST_F(StatisticsTest, ASaveAsThatFailsKeepsThePanelOpenWithTheReasonAndWritesNo
     Click(Centre(Buttons(dialog)[0]));
     EXPECT_FALSE(Settle()) << "the program goes on";
     ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays";
-    EXPECT_NE(dialog->GetMessage().find(L"No such file or directory"), std::wstring::npos) << dialog->GetMessage();
+    EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: нет такой папки");
     EXPECT_EQ(wbtest::FilesIn(data.Path()), std::vector<std::string>{"ZUNT"});
     EXPECT_TRUE(wbtest::FilesIn(Folder()).empty()) << "no other file is written instead";
 
