@@ -167,6 +167,8 @@ void IMApp<T>::Release()
     // Whatever was not saved by then is not saved now.
     delete app->m_workbook;
     app->m_workbook = nullptr;
+    // The window took an open credits panel with it without its close signal: a new application starts closed.
+    s_creditsOpen = false;
     delete app;
 }
 

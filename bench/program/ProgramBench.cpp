@@ -84,7 +84,10 @@ int main()
     }
     std::printf("ProgramFirstFrame %.1f ms\n", firstFrameMs);
 
-    // The instruction video plays first: measure it a while, then skip it with Esc to the first picture.
+    // Enter on the start screen opens the instruction video: measure it a while, then skip it with Esc to the
+    // first picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::system("xdotool key Return") != 0) std::puts("ProgramBench: xdotool failed");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double video0 = CpuSeconds(pid);
     std::this_thread::sleep_for(std::chrono::seconds(4));

@@ -38,6 +38,7 @@ public:
 
 private:
     bool InitVideo();
+    static void NoDisplay();
     void Translate(const SDL_Event& event, InputTranslator& translator);
 
     bool m_videoReady = false;

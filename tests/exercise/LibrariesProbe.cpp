@@ -7,6 +7,7 @@
 
 #include "LoopSteps.h"
 #include "exercise/App.h"
+#include "framework/controls/IMButtonBase.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -29,6 +30,39 @@ void Report(const char* step)
 
 bool Settle() { return exercise_testing::SettleLoop().value_or(false); }
 
+void Key(platform::HeadlessBackend& backend, int vk)
+{
+    backend.KeyDown(vk);
+    backend.KeyUp(vk);
+    Settle();
+}
+
+// Clicks the centre of the index-th button of the finish screen (the full-window panel with five): Print,
+// Save As, Retry, Close, exit.
+bool ClickFinishButton(platform::HeadlessBackend& backend, IMWindow* window, std::size_t index)
+{
+    std::vector<IMButtonBase<IMStateView>*> buttons;
+    for (IMControl* c : window->GetLayers().at(0)) {
+        auto* panel = dynamic_cast<IMDialogBase<IMEmptyView>*>(c);
+        if (panel == nullptr || panel->GetRect().right - panel->GetRect().left != 800) continue;
+        buttons.clear();
+        for (const auto& [layer, children] : panel->GetLayers()) {
+            for (IMControl* child : children) {
+                if (auto* button = dynamic_cast<IMButtonBase<IMStateView>*>(child)) buttons.push_back(button);
+            }
+        }
+        if (buttons.size() == 5) break;
+    }
+    const RECT r = buttons.at(index)->GetRect();
+    const int x = (r.left + r.right) / 2;
+    const int y = (r.top + r.bottom) / 2;
+    backend.AdvanceMillis(1000);
+    backend.MouseMove(x, y);
+    backend.ButtonDown(platform::MouseButton::Left, x, y);
+    backend.ButtonUp(platform::MouseButton::Left, x, y);
+    return Settle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -41,23 +75,19 @@ int main(int argc, char** argv)
     app->ShowStartScreen();
     Settle();
     Report("started");
-    const std::wstring name = mode == "named" ? L"Маша" : L"";
-    app->CreateStatistics(name);
-    app->SetStudentName(name);
-    backend.KeyDown(VK_ESCAPE);
-    backend.KeyUp(VK_ESCAPE);
-    Settle();
-    Report("picture");
-    // The pictures are given up one after another; the last one's end closes the window through its own Close.
-    bool ended = false;
-    for (int stage = 0; stage < 4 && !ended; ++stage) {
-        if (app->GetStagePanel() != nullptr) app->GetStagePanel()->Close();
-        ended = Settle();
+    if (mode == "named") backend.Text(U"Маша");
+    Key(backend, VK_RETURN);
+    Key(backend, VK_ESCAPE);
+    // The pictures are given up one after another; the last one's end opens the finish screen.
+    for (int stage = 0; stage < 4 && app->GetStagePanel() != nullptr; ++stage) {
+        app->GetStagePanel()->Close();
+        Settle();
     }
-    Report("closed");
-    app->OnPrint();
-    Settle();
+    Report("finish");
+    ClickFinishButton(backend, app->GetWindow(), 0);
     Report("print");
+    const bool ended = ClickFinishButton(backend, app->GetWindow(), 3);
+    Report("closed");
     IMApp<App>::Release();
     return ended ? 0 : 1;
 }

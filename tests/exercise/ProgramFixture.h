@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "LoopSteps.h"
+#include "ScopedDataHome.h"
 #include "exercise/App.h"
 #include "framework/render/IMResourceManager.h"
+#include "framework/text/IMTextView.h"
 #include "framework/video/IMAnimationBase.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -26,51 +29,83 @@ inline std::vector<int> Around(int count)
     return path;
 }
 
-// One picture of the run, the drags that draw it whole and where its two halves stand.
-struct StageDrawing {
+inline void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+// The presses that complete one picture, each a path through its dots.
+struct PictureRun {
     const PictureTable& picture;
     std::vector<std::vector<int>> presses;
-    POINT example;
-    POINT work;
 };
 
-inline const std::vector<StageDrawing>& RunDrawings()
+// The four pictures in the order they run.
+inline const std::vector<PictureRun>& PictureRuns()
 {
-    static const std::vector<StageDrawing> stages = {
-        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
-        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
-        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
-        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
+    static const std::vector<PictureRun> runs = {
+        {FirTreePicture(), {Around(15)}},
+        {HousePicture(), {Around(15)}},
+        {ShipPicture(), {Around(12)}},
+        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}},
     };
-    return stages;
+    return runs;
 }
 
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        dataHome.emplace();
         platform::SoftwareDeviceControl::Reset();
         backend = &platform::UseHeadless();
         app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
+        BeforeStartScreen();
         app->ShowStartScreen();
         Settle();
-        if (SkipsInstruction()) {
-            // Esc skips the instruction to the first picture.
-            backend->KeyDown(VK_ESCAPE);
-            Settle();
-            backend->KeyUp(VK_ESCAPE);
-            Settle();
-        }
+        if (!PassesStartScreen()) return;
+        // Without a name the run keeps no statistics.
+        if (!PupilName().empty()) backend->Text(PupilName());
+        Key(VK_RETURN);
+        // Esc skips the instruction to the first picture.
+        if (SkipsInstruction()) Key(VK_ESCAPE);
     }
-    // The pictures' tests start at the first picture; the instruction's own tests start with it.
+    // The pictures' tests start at the first picture; the instruction's own tests start with it, the start
+    // screen's tests before it.
     virtual bool SkipsInstruction() const { return true; }
-    void TearDown() override { IMApp<App>::Release(); }
+    virtual bool PassesStartScreen() const { return true; }
+    // Runs where the program's entry point would show the start screen.
+    virtual void BeforeStartScreen() {}
+    // Typed into the start screen before Enter.
+    virtual std::u32string PupilName() const { return {}; }
+    void TearDown() override
+    {
+        IMApp<App>::Release();
+        dataHome.reset();
+    }
+
+    void Key(int vk)
+    {
+        backend->KeyDown(vk);
+        Settle();
+        backend->KeyUp(vk);
+        Settle();
+    }
 
     bool Settle()
     {
-        const std::optional<bool> ended = SettleLoop();
-        if (!ended) ADD_FAILURE() << "the queue never emptied";
-        return ended.value_or(false);
+        for (int i = 0; i < 10000; ++i) {
+            MSG peek{};
+            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+            MSG msg{};
+            if (IMWindow::RunPass(msg, 0)) return true;
+            if (!queued) return false;
+        }
+        ADD_FAILURE() << "the queue never emptied";
+        return false;
     }
     POINT WorkOrigin() const { return app->GetWorkPicture()->GetPosition(); }
     POINT At(const Dot& d) const { return POINT{WorkOrigin().x + d.x, WorkOrigin().y + d.y}; }
@@ -129,6 +164,24 @@ protected:
         }
         return found;
     }
+    // The merged panel on the window's layer 0 that holds a label with the text, directly or in a nested panel.
+    IMDialogBase<IMEmptyView>* PanelWithLabel(const std::wstring& text) const
+    {
+        for (IMDialogBase<IMEmptyView>* panel : WindowPanels(0)) {
+            if (HoldsLabel(panel, text)) return panel;
+        }
+        return nullptr;
+    }
+    static bool HoldsLabel(IMDialogBase<IMEmptyView>* dialog, const std::wstring& text)
+    {
+        for (auto* label : Find<IMStaticPictureBase<IMTextView>>(dialog)) {
+            if (label->GetText() == text) return true;
+        }
+        for (auto* nested : Find<IMDialogBase<IMEmptyView>>(dialog)) {
+            if (HoldsLabel(nested, text)) return true;
+        }
+        return false;
+    }
     // The merged panels on one of the window's layers.
     std::vector<IMDialogBase<IMEmptyView>*> WindowPanels(int layer) const
     {
@@ -171,20 +224,13 @@ protected:
         }
         return end;
     }
-    // Draws the running picture and every one after it, each praise let to its end; true when the loop ended.
-    bool DrawToTheEnd()
+    // From the first picture: each picture completed and praised, up to the finish screen.
+    void RunThePictures()
     {
-        // The stage after "DialogN" is the one running; none after the last.
-        const std::wstring& next = app->GetNextStage();
-        const std::size_t running = next.empty() ? 3 : static_cast<std::size_t>(next.back() - L'2');
-        for (std::size_t s = running; s < RunDrawings().size(); ++s) {
-            const StageDrawing& stage = RunDrawings()[s];
-            for (const auto& press : stage.presses) Drag(stage.picture, press);
-            const PraiseEnd end = EndPraise();
-            EXPECT_GE(end.millis, 0) << "the praise never ended";
-            if (end.quit) return true;
+        for (const PictureRun& run : PictureRuns()) {
+            for (const std::vector<int>& press : run.presses) Drag(run.picture, press);
+            NextPicture();
         }
-        return false;
     }
     void NextPicture()
     {
@@ -199,6 +245,7 @@ protected:
         return count;
     }
 
+    std::optional<ScopedDataHome> dataHome;
     platform::HeadlessBackend* backend = nullptr;
     App* app = nullptr;
 };

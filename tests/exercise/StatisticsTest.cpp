@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "ProgramFixture.h"
+#include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/text/Utf8.h"
+#include "support/ScopedState.h"
 #include "workbook/WorkbookSupport.h"
 
 namespace fs = std::filesystem;
@@ -25,69 +27,38 @@ const std::string kTimeCaption = "Общее время работы с упра
 // The exit menu's Close.
 constexpr POINT kMenuClose{397, 303};
 
-// Sets an environment variable for the test's life and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+using testing_support::ScopedEnv;
 
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+enum FinishButton { kPrint, kSaveAs, kRetry, kClose, kExit };
 
+// The pupil types a name on the start screen and presses Enter; Esc skips the instruction.
 class StatisticsTest : public exercise_testing::ProgramTest {
 protected:
-    bool SkipsInstruction() const override { return false; }
+    std::u32string PupilName() const override { return pupil; }
     void SetUp() override
     {
         platform::DebugLog::Instance().Clear();
         ProgramTest::SetUp();
     }
 
-    fs::path Folder() const { return data.Path() / "ZUNT"; }
+    fs::path Data() const { return dataHome->Path(); }
+    fs::path Folder() const { return Data() / "ZUNT"; }
     fs::path StatisticsFile() const { return Folder() / kFileName; }
 
-    // What the start screen does with a name, then Esc skips the instruction to the first picture.
-    void Start(const std::wstring& name)
-    {
-        app->CreateStatistics(name);
-        app->SetStudentName(name);
-        backend->KeyDown(VK_ESCAPE);
-        Settle();
-        backend->KeyUp(VK_ESCAPE);
-        Settle();
-        ASSERT_NE(app->GetStagePanel(), nullptr);
-    }
-    void Click(POINT p)
+    // A click in one go; true when the main loop ended.
+    bool Click(POINT p)
     {
         backend->AdvanceMillis(1000);
         backend->MouseMove(p.x, p.y);
         backend->ButtonDown(platform::MouseButton::Left, p.x, p.y);
         backend->ButtonUp(platform::MouseButton::Left, p.x, p.y);
+        return Settle();
     }
     // F12, then the menu's Close; true when the main loop ended.
     bool CloseThroughTheMenu()
     {
-        backend->KeyDown(VK_F12);
-        Settle();
-        backend->KeyUp(VK_F12);
-        Settle();
-        Click(kMenuClose);
-        return Settle();
+        Key(VK_F12);
+        return Click(kMenuClose);
     }
     // A control's centre in window coordinates.
     static POINT Centre(IMControl* control)
@@ -101,14 +72,24 @@ protected:
         }
         return p;
     }
-    // The panels on the window that are neither the running stage nor a praise: the command's dialog.
+    IMDialogBase<IMEmptyView>* FinishPanel() const { return PanelWithLabel(L"ЗАДАНИЕ ВЫПОЛНЕНО"); }
+    // Clicks one of the finish screen's buttons; true when the main loop ended.
+    bool ClickFinish(FinishButton button)
+    {
+        IMDialogBase<IMEmptyView>* finish = FinishPanel();
+        if (finish == nullptr) {
+            ADD_FAILURE() << "no finish screen";
+            return false;
+        }
+        return Click(Centre(Find<IMButtonBase<IMStateView>>(finish).at(button)));
+    }
+    // The panels on the window that are neither a screen nor a praise: a command's dialog.
     std::vector<IMDialogBase<IMEmptyView>*> Dialogs() const
     {
         std::vector<IMDialogBase<IMEmptyView>*> found;
         for (IMDialogBase<IMEmptyView>* panel : WindowPanels(0)) {
-            if (panel != app->GetStagePanel() && Find<IMAnimationBase<IMTheoraView>>(panel).empty()) {
-                found.push_back(panel);
-            }
+            const RECT r = panel->GetRect();
+            if (r.right - r.left < 800 && Find<IMAnimationBase<IMTheoraView>>(panel).empty()) found.push_back(panel);
         }
         return found;
     }
@@ -140,49 +121,61 @@ protected:
             << row[1].second;
     }
     // Four start rows, the two closing rows with their numbers, and the empty row.
-    static void ExpectWholeRun(const std::vector<wbtest::Row>& rows, std::size_t from)
+    static void ExpectWholeRun(const std::vector<wbtest::Row>& rows)
     {
-        ASSERT_EQ(rows.size(), from + 7);
-        for (std::size_t i = from; i < from + 4; ++i) ExpectStartRow(rows[i]);
-        ASSERT_EQ(rows[from + 4].size(), 2u);
-        EXPECT_EQ(rows[from + 4][0], (wbtest::Cell{"String", kCallsCaption}));
-        EXPECT_EQ(rows[from + 4][1], (wbtest::Cell{"Number", "0"}));
-        ASSERT_EQ(rows[from + 5].size(), 2u);
-        EXPECT_EQ(rows[from + 5][0], (wbtest::Cell{"String", kTimeCaption}));
-        EXPECT_EQ(rows[from + 5][1].first, "Number");
-        EXPECT_TRUE(std::regex_match(rows[from + 5][1].second, std::regex(R"(\d+)")));
-        EXPECT_TRUE(rows[from + 6].empty());
+        ASSERT_EQ(rows.size(), 7u);
+        for (std::size_t i = 0; i < 4; ++i) ExpectStartRow(rows[i]);
+        ASSERT_EQ(rows[4].size(), 2u);
+        EXPECT_EQ(rows[4][0], (wbtest::Cell{"String", kCallsCaption}));
+        EXPECT_EQ(rows[4][1], (wbtest::Cell{"Number", "0"}));
+        ASSERT_EQ(rows[5].size(), 2u);
+        EXPECT_EQ(rows[5][0], (wbtest::Cell{"String", kTimeCaption}));
+        EXPECT_EQ(rows[5][1].first, "Number");
+        EXPECT_TRUE(std::regex_match(rows[5][1].second, std::regex(R"(\d+)")));
+        EXPECT_TRUE(rows[6].empty());
     }
     std::wstring DebugText() const { return platform::DebugLog::Instance().Text(); }
 
-    wbtest::TempDir data;
-    ScopedEnv xdg{"XDG_DATA_HOME", data.Path().string()};
+    std::u32string pupil = U"Маша";
 };
+
+}  // namespace
 
 TEST_F(StatisticsTest, AStartWithANameWritesThePupilsWorksheetAtTheWindowsOwnClose)
 {
+    enum class Close { FinishClose, FinishExit, MenuDuringAPicture };
     struct Case {
         const char* name;
-        bool wholeRun;
+        Close close;
     };
-    for (const Case c : {Case{"the run's end", true}, Case{"the exit menu's Close", false}}) {
+    const Case cases[] = {
+        {"the finish screen's Close", Close::FinishClose},
+        {"the finish screen's exit button", Close::FinishExit},
+        {"the exit menu's Close during the first picture", Close::MenuDuringAPicture},
+    };
+    pupil = U"Маша \"Ф\" Ёлкина";
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        fs::remove_all(Folder());
         SetUp();
-        Start(L"Маша \"Ф\" Ёлкина");
         EXPECT_TRUE(fs::is_directory(Folder())) << "the folder is made at the start";
         EXPECT_FALSE(fs::exists(StatisticsFile())) << "the file is written only at the close";
-        EXPECT_TRUE(c.wholeRun ? DrawToTheEnd() : CloseThroughTheMenu());
+        if (c.close == Close::MenuDuringAPicture) {
+            EXPECT_TRUE(CloseThroughTheMenu());
+        } else {
+            RunThePictures();
+            EXPECT_FALSE(fs::exists(StatisticsFile()));
+            EXPECT_TRUE(ClickFinish(c.close == Close::FinishClose ? kClose : kExit));
+        }
         const auto sheets = Sheets(StatisticsFile());
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0].name, "Маша 'Ф' Ёлкина");
         EXPECT_EQ(sheets[0].columnWidths, (std::vector<std::string>{"240", "96"}));
-        if (c.wholeRun) {
-            ExpectWholeRun(sheets[0].rows, 0);
-        } else {
+        if (c.close == Close::MenuDuringAPicture) {
             ASSERT_EQ(sheets[0].rows.size(), 1u);
             ExpectStartRow(sheets[0].rows[0]);
+        } else {
+            ExpectWholeRun(sheets[0].rows);
         }
         EXPECT_EQ(wbtest::FilesIn(Folder()), std::vector<std::string>{kFileName}) << "no temporary file stays";
     }
@@ -195,15 +188,17 @@ TEST_F(StatisticsTest, AnEmptyNameKeepsNoStatisticsAnywhere)
         fs::path before = fs::current_path();
         explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
         ~CurrentFolder() { fs::current_path(before); }
-    } inData(data.Path());
-    Start(L"");
+    } inData(Data());
+    pupil.clear();
+    TearDown();
+    SetUp();
     EXPECT_EQ(app->GetWorkbook(), nullptr);
-    app->OnSaveAs();
-    app->OnPrint();
-    Settle();
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kPrint));
+    EXPECT_FALSE(ClickFinish(kSaveAs));
     EXPECT_TRUE(Dialogs().empty()) << "neither command opens anything without a workbook";
-    EXPECT_TRUE(DrawToTheEnd());
-    EXPECT_TRUE(wbtest::FilesIn(data.Path()).empty());
+    EXPECT_TRUE(ClickFinish(kClose));
+    EXPECT_TRUE(wbtest::FilesIn(Data()).empty());
 }
 
 TEST_F(StatisticsTest, ASystemCloseWritesNothing)
@@ -212,7 +207,8 @@ TEST_F(StatisticsTest, ASystemCloseWritesNothing)
         SCOPED_TRACE(altF4 ? "Alt+F4" : "WM_CLOSE");
         TearDown();
         SetUp();
-        Start(L"Маша");
+        RunThePictures();
+        ASSERT_NE(FinishPanel(), nullptr);
         if (altF4) {
             backend->KeyDown(VK_MENU);
             backend->KeyDown(VK_F4);
@@ -226,76 +222,68 @@ TEST_F(StatisticsTest, ASystemCloseWritesNothing)
 
 TEST_F(StatisticsTest, SaveAsWritesAnotherFileAndTheCloseStillWritesTheStatisticsFile)
 {
-    Start(L"Маша");
-    app->OnSaveAs();
-    Settle();
-    const auto dialogs = Dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    auto* dialog = static_cast<IMSaveAsDialog*>(dialogs[0]);
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kSaveAs));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
     EXPECT_EQ(dialog->GetFileName(), platform::FromUtf8(StatisticsFile().string())) << "the statistics file is proposed";
-    const fs::path other = data / "копия «1».xls";
+    const fs::path other = Data() / "копия «1».xls";
     dialog->SetFileName(platform::FromUtf8(other.string()));
-    Click(Centre(Buttons(dialog)[0]));
-    EXPECT_FALSE(Settle());
+    EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
     EXPECT_TRUE(Dialogs().empty()) << "a successful save closes the panel";
-    const auto copy = Sheets(other);
-    ASSERT_EQ(copy.size(), 1u);
-    ASSERT_EQ(copy[0].rows.size(), 1u);
-    ExpectStartRow(copy[0].rows[0]);
+    ExpectWholeRun(Sheets(other).at(0).rows);
     EXPECT_FALSE(fs::exists(StatisticsFile()));
 
-    EXPECT_TRUE(DrawToTheEnd());
-    ExpectWholeRun(Sheets(StatisticsFile()).at(0).rows, 0);
-    EXPECT_EQ(Sheets(other).at(0).rows.size(), 1u) << "the copy keeps what it was saved with";
+    EXPECT_TRUE(ClickFinish(kClose));
+    ExpectWholeRun(Sheets(StatisticsFile()).at(0).rows);
 }
 
 TEST_F(StatisticsTest, ASaveAsThatFailsKeepsThePanelOpenWithTheReasonAndWritesNothing)
 {
-    Start(L"Маша");
-    app->OnSaveAs();
-    Settle();
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kSaveAs));
     ASSERT_EQ(Dialogs().size(), 1u);
     auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
-    dialog->SetFileName(platform::FromUtf8((data / "нет такой папки" / "x.xls").string()));
-    Click(Centre(Buttons(dialog)[0]));
-    EXPECT_FALSE(Settle()) << "the program goes on";
+    dialog->SetFileName(platform::FromUtf8((Data() / "нет такой папки" / "x.xls").string()));
+    EXPECT_FALSE(Click(Centre(Buttons(dialog)[0]))) << "the program goes on";
     ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays";
     EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: нет такой папки");
-    EXPECT_EQ(wbtest::FilesIn(data.Path()), std::vector<std::string>{"ZUNT"});
+    EXPECT_EQ(wbtest::FilesIn(Data()), std::vector<std::string>{"ZUNT"});
     EXPECT_TRUE(wbtest::FilesIn(Folder()).empty()) << "no other file is written instead";
 
     // The name mended, Save writes and closes.
-    const fs::path good = data / "x.xls";
+    const fs::path good = Data() / "x.xls";
     dialog->SetFileName(platform::FromUtf8(good.string()));
-    Click(Centre(Buttons(dialog)[0]));
-    EXPECT_FALSE(Settle());
+    EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
     EXPECT_TRUE(Dialogs().empty());
-    EXPECT_EQ(Sheets(good).at(0).rows.size(), 1u);
+    ExpectWholeRun(Sheets(good).at(0).rows);
 }
 
 TEST_F(StatisticsTest, ANewStartWithANameSavesTheWorkbookItReplaces)
 {
-    Start(L"Маша");
-    // Back to the start screen and a new pupil: Masha's row has been saved by nobody yet.
-    app->CreateStatistics(L"Петя");
-    app->SetStudentName(L"Петя");
+    RunThePictures();
+    // Retry, and a new pupil starts: Masha's rows have been saved by nobody yet.
+    EXPECT_FALSE(ClickFinish(kRetry));
+    backend->Text(U"Петя");
+    Key(VK_RETURN);
     auto sheets = Sheets(StatisticsFile());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].name, "Маша");
-    EXPECT_EQ(sheets[0].rows.size(), 1u);
+    ExpectWholeRun(sheets[0].rows);
 
+    Key(VK_ESCAPE);
     EXPECT_TRUE(CloseThroughTheMenu());
     sheets = Sheets(StatisticsFile());
     ASSERT_EQ(sheets.size(), 2u);
     ASSERT_NE(SheetOf(sheets, "Маша"), nullptr);
-    EXPECT_EQ(SheetOf(sheets, "Маша")->rows.size(), 1u);
+    ExpectWholeRun(SheetOf(sheets, "Маша")->rows);
     ASSERT_NE(SheetOf(sheets, "Петя"), nullptr);
-    EXPECT_TRUE(SheetOf(sheets, "Петя")->rows.empty());
+    ASSERT_EQ(SheetOf(sheets, "Петя")->rows.size(), 1u);
+    ExpectStartRow(SheetOf(sheets, "Петя")->rows[0]);
 }
 
 TEST_F(StatisticsTest, ASaveThatFailsAtTheCloseEndsTheProgramNormallyAndSaysWhatWasLost)
 {
-    Start(L"Маша");
     // A folder where the file should be: no rename can replace it.
     fs::create_directory(StatisticsFile());
     EXPECT_TRUE(CloseThroughTheMenu());
@@ -313,15 +301,10 @@ TEST_F(StatisticsTest, PrintPrintsTheHeaderAndTheRowsOnTheChosenPrinter)
 {
     wbtest::PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
-    Start(L"Маша");
-    // Two pictures given up: two start rows.
-    app->GetStagePanel()->Close();
-    Settle();
-    app->OnPrint();
-    Settle();
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kPrint));
     ASSERT_EQ(Dialogs().size(), 1u);
-    Click(Centre(Buttons(Dialogs()[0])[0]));
-    EXPECT_FALSE(Settle());
+    EXPECT_FALSE(Click(Centre(Buttons(Dialogs()[0])[0])));
     EXPECT_TRUE(Dialogs().empty()) << "Print closes the panel";
     ASSERT_GT(cupsd.WaitForCompletedJob("Print1: Printing", 0), 0);
     const wbtest::PdfText pdf = wbtest::ReadPdf(wbtest::ReadFile(cupsd.OutputFile()));
@@ -332,14 +315,16 @@ TEST_F(StatisticsTest, PrintPrintsTheHeaderAndTheRowsOnTheChosenPrinter)
     EXPECT_EQ(line("Название"), "Название Игра «Кримбель»");
     EXPECT_EQ(line("Номер"), "Номер ЦОР 04829");
     EXPECT_EQ(line("Ученик"), "Ученик Маша");
-    std::vector<std::string> rows;
+    std::vector<std::string> starts;
     for (const auto& word : pdf.words) {
-        if (word.text == "Время") rows.push_back(pdf.LineAt(word.page, word.yMin));
+        if (word.text == "Время") starts.push_back(pdf.LineAt(word.page, word.yMin));
     }
-    ASSERT_EQ(rows.size(), 2u);
-    for (const auto& row : rows) {
+    ASSERT_EQ(starts.size(), 4u);
+    for (const auto& row : starts) {
         EXPECT_TRUE(std::regex_match(row, std::regex(kStartCaption + R"( \d\d-[A-Z][a-z]+-\d{4} \d\d:\d\d)"))) << row;
     }
+    EXPECT_EQ(line("Количество"), kCallsCaption + " 0");
+    EXPECT_TRUE(std::regex_match(line("Общее"), std::regex(kTimeCaption + R"( \d+)"))) << line("Общее");
 }
 
 // Each run starts a fresh probe process, so the libraries it reports are those this run loaded.
@@ -350,8 +335,8 @@ TEST_F(StatisticsTest, TheXmlAndPrintingLibrariesLoadOnlyWhenARunNeedsThem)
         const char* expected;
     };
     const Case cases[] = {
-        {"nameless", "started xml=0 cups=0\npicture xml=0 cups=0\nclosed xml=0 cups=0\nprint xml=0 cups=0\n"},
-        {"named", "started xml=0 cups=0\npicture xml=1 cups=0\nclosed xml=1 cups=0\nprint xml=1 cups=1\n"},
+        {"nameless", "started xml=0 cups=0\nfinish xml=0 cups=0\nprint xml=0 cups=0\nclosed xml=0 cups=0\n"},
+        {"named", "started xml=0 cups=0\nfinish xml=1 cups=0\nprint xml=1 cups=1\nclosed xml=1 cups=1\n"},
     };
     wbtest::TempDir noServer;
     const ScopedEnv cups("CUPS_SERVER", (noServer / "no-server.sock").string());
@@ -367,5 +352,3 @@ TEST_F(StatisticsTest, TheXmlAndPrintingLibrariesLoadOnlyWhenARunNeedsThem)
         EXPECT_EQ(reports, c.expected) << output;
     }
 }
-
-}  // namespace

@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/text/Utf8.h"
 #include "platform/win/Files.h"
 #include "platform/win/Shell.h"
+#include "support/ScopedState.h"
 
 namespace fs = std::filesystem;
 
@@ -23,20 +22,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "im_shell_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
     }
     void TearDown() override
     {
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                ::setenv(name, value->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -49,7 +37,9 @@ protected:
     std::wstring Wide(const fs::path& path) const { return platform::FromUtf8(path.string()); }
 
     fs::path root;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    // Whatever the test sets, the environment is given back.
+    testing_support::ScopedEnv home{"HOME", std::getenv("HOME") != nullptr ? std::getenv("HOME") : ""};
+    testing_support::ScopedEnv xdg{"XDG_DATA_HOME", ""};
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         platform::UseHeadless();
+        platform::SoftwareDeviceControl::Reset();
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
         D3DPRESENT_PARAMETERS params{};
@@ -40,6 +41,7 @@ protected:
         m_device->Release();
         m_d3d->Release();
         EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0) << "a decode leaked a texture";
+        platform::SoftwareDeviceControl::Reset();
     }
 
     // PNG, else JPEG, as the resource manager does for data in memory.

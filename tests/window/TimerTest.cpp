@@ -49,6 +49,29 @@ TEST_F(TimerTest, DueAtItsIntervalAndDriftingByItsLateness)
     }
 }
 
+// Each firing reads the clock afresh: time spent in one timer's slot moves the period of every timer fired after it
+// in the same pass.
+TEST_F(TimerTest, ASlowSlotDelaysThePeriodOfTheTimersFiredAfterIt)
+{
+    std::vector<unsigned> fired;
+    const unsigned slow = window->AddTimer(100);
+    window->ConnectTimer(slow, [this, slow](const IMEvent&) -> long {
+        Advance(30);
+        window->RemoveTimer(slow);
+        return 0;
+    });
+    Add(100, fired);
+    Advance(100);
+    Pass();
+    ASSERT_EQ(fired.size(), 1u);
+    Advance(70);  // 100 ms after the pass began, 70 after the firing
+    Pass();
+    EXPECT_EQ(fired.size(), 1u);
+    Advance(30);
+    Pass();
+    EXPECT_EQ(fired.size(), 2u);
+}
+
 TEST_F(TimerTest, SlotRemovingItsTimerFiresOnceAndTheWalkGoesOn)
 {
     std::vector<unsigned> fired;

@@ -1,6 +1,7 @@
 #include "WorkbookSupport.h"
 
 #include <chrono>
+#include <cups/cups.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -214,6 +215,8 @@ void PointClientAt(const fs::path& socket, const fs::path& root)
     // Client settings and lpoptions come from here, never from the machine's own configuration.
     ::setenv("CUPS_SERVERROOT", root.c_str(), 1);
     ::setenv("HOME", root.c_str(), 1);
+    // The client keeps the server it first found and a connection to it for the whole process: forget both.
+    cupsSetServer(nullptr);
 }
 
 }  // namespace
