@@ -12,9 +12,10 @@
 #include "exercise/RuntimeRandom.h"
 #include "exercise/StartTime.h"
 #include "framework/window/IMWindow.h"
+#include "framework/workbook/IMWorkbookInterface.h"
 
 class IMEditBar;
-class IMWorkbook;
+class IMSaveAsDialog;
 template <class V>
 class IMAnimationBase;
 class IMTheoraView;
@@ -75,8 +76,12 @@ public:
     // The statistics commands: the workbook of a start with a name, its automatic save, Save As and Print.
     long CreateStatistics(const std::wstring& name);
     long SetStudentName(std::wstring name);
+    // Saves the workbook to its own file; a failure is told on the debug output and goes no further.
     long AutoSaveStatistics();
+    // Throws std::runtime_error when the file cannot be written.
     long SaveStatisticsAs(std::wstring path);
+    // The Save As panel's Save: closes the panel once the file is written, else leaves it open with the reason.
+    long SaveStatisticsFromDialog(IMSaveAsDialog* dialog);
     long PrintStatistics(HDC dc);
     long OnSaveAs();
     long OnPrint();
@@ -89,7 +94,7 @@ public:
     const std::wstring& GetName() const { return m_name; }
     const std::wstring& GetDescription() const { return m_description; }
     const std::wstring& GetStudentName() const { return m_studentName; }
-    IMWorkbook* GetWorkbook() const { return m_workbook; }
+    IMWorkbookInterface* GetWorkbook() const { return m_workbook; }
     IMDialogBase<IMEmptyView>* GetMenuPanel() const { return m_menuPanel; }
     bool IsInstructionPlaying() const { return m_instructionPlaying; }
     std::int32_t GetExtraInstructionCalls() const { return m_extraInstructionCalls; }
@@ -109,7 +114,7 @@ protected:
     IMConnection m_anyKeyConnection;
     // Signals2 blocks a connection through a blocker object, which lives beside the connection it blocks.
     boost::signals2::shared_connection_block m_anyKeyBlock;
-    IMWorkbook* m_workbook = nullptr;
+    IMWorkbookInterface* m_workbook = nullptr;
     std::wstring m_title;
     bool m_instructionPlaying = false;
     std::int32_t m_extraInstructionCalls = 0;
@@ -159,6 +164,9 @@ void IMApp<T>::Release()
     IMApp<T>* app = s_instance;
     delete app->m_window;
     app->m_window = nullptr;
+    // Whatever was not saved by then is not saved now.
+    delete app->m_workbook;
+    app->m_workbook = nullptr;
     // The window took an open credits panel with it without its close signal: a new application starts closed.
     s_creditsOpen = false;
     delete app;
@@ -204,6 +212,7 @@ long IMApp<T>::NextStage()
     AddStatisticsRow(L"Общее время работы с упражнением. с.",
                      boost::lexical_cast<std::wstring>(static_cast<std::int64_t>(std::time(nullptr)) - m_stageStartTime),
                      L"Number");
+    if (m_workbook != nullptr) m_workbook->AddEmptyRow();
     ShowFinishScreen();
     return 0;
 }

@@ -1,21 +1,92 @@
 // The statistics of a run: the pupil's workbook, its rows, its automatic save, Save As and Print.
 #pragma once
 
-#include "exercise/IMApp.h"
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <utility>
 
-// Rows go only into a workbook, and until the statistics commands exist there is none.
+#include "exercise/IMApp.h"
+#include "framework/dialogs/IMSaveAsDialog.h"
+#include "framework/dialogs/PrinterDialogModule.h"
+#include "framework/workbook/IMWorkbookInterface.h"
+#include "platform/text/Utf8.h"
+#include "platform/win/Files.h"
+#include "platform/win/Shell.h"
+
+namespace statistics_detail {
+
+inline std::wstring Reason(const std::exception& e) { return platform::FromUtf8(e.what()); }
+
+// The system's words at the end of a failure's message ("...: No such file or directory"), in the teacher's
+// language for the failures a typed path meets.
+inline std::wstring ShortReason(const std::exception& e)
+{
+    const std::wstring reason = Reason(e);
+    const auto colon = reason.rfind(L": ");
+    const std::wstring system = colon == std::wstring::npos ? reason : reason.substr(colon + 2);
+    const std::pair<int, const wchar_t*> known[] = {
+        {ENOENT, L"нет такой папки"},
+        {ENOTDIR, L"нет такой папки"},
+        {EACCES, L"нет доступа"},
+        {EPERM, L"нет доступа"},
+        {EROFS, L"диск только для чтения"},
+        {ENOSPC, L"нет места на диске"},
+        {EISDIR, L"это имя занято папкой"},
+        {ENAMETOOLONG, L"слишком длинное имя"},
+    };
+    for (const auto& [code, text] : known) {
+        if (system == platform::FromUtf8(std::strerror(code))) return text;
+    }
+    return system;
+}
+
+}  // namespace statistics_detail
+
 template <class T>
 void IMApp<T>::AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type)
 {
-    (void)caption;
-    (void)value;
-    (void)type;
+    if (m_workbook == nullptr) return;
+    try {
+        m_workbook->AddRow(caption, value, type);
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"A statistics row was not recorded: " + statistics_detail::Reason(e) + L"\n").c_str());
+    }
 }
 
 template <class T>
 long IMApp<T>::CreateStatistics(const std::wstring& name)
 {
-    (void)name;
+    if (name.empty()) return 0;
+    std::wstring dir;
+    wchar_t folder[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, FALSE)) {
+        const std::wstring ours = std::wstring(folder) + L"/ZUNT";
+        WIN32_FIND_DATAW found{};
+        const HANDLE find = FindFirstFileW(ours.c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            FindClose(find);
+            dir = ours + L"/";
+        } else if (CreateDirectoryW(ours.c_str(), nullptr)) {
+            dir = ours + L"/";
+        }
+    }
+    // The workbook being replaced may hold rows of this session that no save has written yet; the new one is
+    // read from the file, so it sees them.
+    if (m_workbook != nullptr) {
+        AutoSaveStatistics();
+        delete m_workbook;
+        m_workbook = nullptr;
+    }
+    try {
+        m_workbook = OpenWorkbook(dir + m_title + L".xls", name).release();
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"No statistics are kept for \"" + name + L"\": " + statistics_detail::Reason(e) + L"\n")
+                               .c_str());
+        return 0;
+    }
+    m_window->ConnectClose(boost::bind(&IMApp<T>::AutoSaveStatistics, this));
     return 0;
 }
 
@@ -26,34 +97,82 @@ long IMApp<T>::SetStudentName(std::wstring name)
     return 0;
 }
 
+// Runs inside the window's close signal: nothing may leave it, or the program would end without its teardown.
 template <class T>
 long IMApp<T>::AutoSaveStatistics()
 {
+    if (m_workbook == nullptr) return 0;
+    try {
+        m_workbook->Save(L"");
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"The statistics of \"" + m_studentName + L"\" were not saved to \"" +
+                            m_workbook->FileName() + L"\": " + statistics_detail::Reason(e) + L"\n")
+                               .c_str());
+    }
     return 0;
 }
 
 template <class T>
 long IMApp<T>::SaveStatisticsAs(std::wstring path)
 {
-    (void)path;
+    if (m_workbook != nullptr) m_workbook->Save(std::move(path));
+    return 0;
+}
+
+template <class T>
+long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
+{
+    try {
+        SaveStatisticsAs(dialog->GetFileName());
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"Save As: " + statistics_detail::Reason(e) + L"\n").c_str());
+        dialog->ShowMessage(L"Не сохранено: " + statistics_detail::ShortReason(e));
+        return 0;
+    }
+    dialog->Close();
     return 0;
 }
 
 template <class T>
 long IMApp<T>::PrintStatistics(HDC dc)
 {
-    (void)dc;
+    if (m_workbook != nullptr) {
+        // Ordered by key, the header reads "Название", "Номер ЦОР", "Ученик".
+        const std::map<std::wstring, std::wstring> header{
+            {L"Номер ЦОР", m_number},
+            {L"Название", m_name},
+            {L"Ученик", m_studentName},
+        };
+        try {
+            m_workbook->Print(dc, header);
+        } catch (const std::exception& e) {
+            OutputDebugStringW((L"The statistics were not printed: " + statistics_detail::Reason(e) + L"\n").c_str());
+        }
+    }
+    DeleteDC(dc);
     return 0;
 }
 
 template <class T>
 long IMApp<T>::OnSaveAs()
 {
+    if (m_workbook == nullptr) return 0;
+    auto* dialog = new IMSaveAsDialog(m_window);
+    dialog->SetFileName(m_workbook->FileName());
+    dialog->SetFocus(true);
+    dialog->ConnectOk(boost::bind(&IMApp<T>::SaveStatisticsFromDialog, this, dialog));
     return 0;
 }
 
 template <class T>
 long IMApp<T>::OnPrint()
 {
+    using namespace boost::placeholders;
+    if (m_workbook == nullptr) return 0;
+    try {
+        OpenPrinterDialog(m_window, boost::bind(&IMApp<T>::PrintStatistics, this, _1));
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"Printing is not available: " + statistics_detail::Reason(e) + L"\n").c_str());
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "framework/dialogs/IMSaveAsDialog.h"
 
+#include <algorithm>
+
 #include <boost/bind/bind.hpp>
 
 #include "framework/controls/IMButtonBase.h"
@@ -39,4 +41,30 @@ std::wstring IMSaveAsDialog::GetFileName() const
 IMConnection IMSaveAsDialog::ConnectOk(const IMMouseSignal::slot_type& slot)
 {
     return m_okButton->ConnectClick(slot);
+}
+
+void IMSaveAsDialog::ShowMessage(const std::wstring& text)
+{
+    if (m_message == nullptr) {
+        m_message = AddLabel(30, 54, L"", 0);
+        const D3DCOLOR colour = 0xFFC00000;
+        const int height = 14;
+        m_message->SetStyle(&colour, nullptr, nullptr, nullptr, &height, nullptr, nullptr);
+    }
+    m_message->SetText(text);
+    // One line between the name and the buttons; a longer one is cut at the name's right edge.
+    RECT size = m_message->GetSourceRect();
+    size.right = std::min<LONG>(size.right, size.left + 300);
+    m_message->SetRect(size);
+    m_message->SetPosition(30, 54);
+    if (text.empty()) {
+        m_message->Hide();
+    } else {
+        m_message->Show();
+    }
+}
+
+std::wstring IMSaveAsDialog::GetMessage() const
+{
+    return m_message != nullptr ? m_message->GetText() : std::wstring();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/dialogs/IMDialogBase.h"
+#include "framework/text/IMTextView.h"
 
 class IMEditBar;
 
@@ -16,6 +17,9 @@ public:
     IMConnection ConnectOk(const IMMouseSignal::slot_type& slot);
     void SetFileName(std::wstring name);
     std::wstring GetFileName() const;
+    // A short line under the name, such as why the last Save failed; empty hides it.
+    void ShowMessage(const std::wstring& text);
+    std::wstring GetMessage() const;
 
     IMEditBar* GetEditBar() const { return m_editBar; }
     IMButtonBase<IMStateView>* GetOkButton() const { return m_okButton; }
@@ -26,4 +30,5 @@ protected:
     IMButtonBase<IMStateView>* m_okButton = nullptr;
     IMButtonBase<IMStateView>* m_closeButton = nullptr;
     IMEditBar* m_editBar = nullptr;
+    IMStaticPictureBase<IMTextView>* m_message = nullptr;
 };

@@ -19,31 +19,12 @@
 #include "platform/dsound/SdlOutput.h"
 #include "platform/sdl2/Sdl2Backend.h"
 #include "platform/win/Windows.h"
+#include "support/ScopedState.h"
 #include "support/VorbisEncoder.h"
 
 namespace {
 
-// Sets an environment variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testing_support::ScopedEnv;
 
 class SdlAudio : public ::testing::Test {
 protected:

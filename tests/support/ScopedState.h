@@ -1,8 +1,12 @@
-// Process-wide state that a test changes for a while and gives back: compiled-in tables and the working folder.
+// Process-wide state that a test changes for a while and gives back: compiled-in tables, the working folder and
+// environment variables.
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/resources/Embedded.h"
@@ -43,6 +47,30 @@ public:
 private:
     std::filesystem::path m_dir;
     std::filesystem::path m_before;
+};
+
+// Sets an environment variable for a while and puts the old value (or its absence) back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) {
+            ::setenv(m_name, m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
 
 }  // namespace testing_support

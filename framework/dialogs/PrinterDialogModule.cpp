@@ -1,0 +1,16 @@
+// The printing module's entry: the printer panel wired to the opener's command.
+#include "framework/dialogs/PrinterDialogModule.h"
+
+#include <boost/bind/bind.hpp>
+
+#include "framework/dialogs/IMSelectPrinterDialog.h"
+
+extern "C" __attribute__((visibility("default"))) IMDialogBase<IMEmptyView>* ImOpenPrinterDialog(
+    IMDialogBase<IMEmptyView>* parent, const PrintCommand& print)
+{
+    auto* dialog = new IMSelectPrinterDialog(parent);
+    // The context is made at the moment of the click, for the printer selected then.
+    dialog->ConnectOk(boost::bind(print, boost::bind(&IMSelectPrinterDialog::CreatePrinterDC, dialog)));
+    dialog->ConnectOk(boost::bind(&IMControl::Close, dialog));
+    return dialog;
+}

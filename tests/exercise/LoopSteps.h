@@ -1,0 +1,24 @@
+// Stepping the whole program's main loop until its queue is empty, for tests and the probe alike.
+#pragma once
+
+#include <optional>
+
+#include "framework/window/IMWindow.h"
+
+namespace exercise_testing {
+
+// Passes until the queue is empty and one idle pass has run: true when the loop ended, false when it is idle, none
+// when the queue never emptied.
+inline std::optional<bool> SettleLoop(int maxPasses = 10000)
+{
+    for (int i = 0; i < maxPasses; ++i) {
+        MSG peek{};
+        const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+        MSG msg{};
+        if (IMWindow::RunPass(msg, 0)) return true;
+        if (!queued) return false;
+    }
+    return std::nullopt;
+}
+
+}  // namespace exercise_testing
