@@ -24,16 +24,6 @@ protected:
         for (int handle = 0; handle < slots; ++handle) all.push_back(Pixels(handle));
         return all;
     }
-    // Moves in steps of about two pixels, queued behind whatever is waiting, without running the loop.
-    void QueueMoves(POINT from, POINT to)
-    {
-        const double len = std::hypot(to.x - from.x, to.y - from.y);
-        const int steps = std::max(1, static_cast<int>(len / 2));
-        for (int i = 1; i <= steps; ++i) {
-            backend->MouseMove(from.x + static_cast<int>(std::lround((to.x - from.x) * i / double(steps))),
-                               from.y + static_cast<int>(std::lround((to.y - from.y) * i / double(steps))));
-        }
-    }
     // Takes one queued message without an idle pass; false when the queue is empty.
     bool TakeOne()
     {

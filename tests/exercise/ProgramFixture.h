@@ -125,13 +125,18 @@ protected:
     // Moves in steps of about two pixels from one point to the other, the end included.
     void MoveAlong(POINT from, POINT to)
     {
+        QueueMoves(from, to);
+        Settle();
+    }
+    // The same moves, queued behind whatever is waiting, without running the loop.
+    void QueueMoves(POINT from, POINT to)
+    {
         const double len = std::hypot(to.x - from.x, to.y - from.y);
         const int steps = std::max(1, static_cast<int>(len / 2));
         for (int i = 1; i <= steps; ++i) {
             backend->MouseMove(from.x + static_cast<int>(std::lround((to.x - from.x) * i / double(steps))),
                                from.y + static_cast<int>(std::lround((to.y - from.y) * i / double(steps))));
         }
-        Settle();
     }
     // Presses on the first dot and drags through the others in order.
     void Drag(const PictureTable& picture, const std::vector<int>& path)
