@@ -5,6 +5,7 @@
 #include "exercise/DrawingCheck.h"
 #include "exercise/InstructionHandlers.h"
 #include "framework/render/IMResourceManager.h"
+#include "framework/video/IMAnimationBase.h"
 
 template class IMApp<App>;
 

@@ -234,11 +234,3 @@ long IMApp<T>::Restart()
     ShowStartScreen();
     return 0;
 }
-
-#include "exercise/Credits.h"
-#include "exercise/ExitMenu.h"
-#include "exercise/FinishScreen.h"
-#include "exercise/Instruction.h"
-#include "exercise/Praise.h"
-#include "exercise/StartScreen.h"
-#include "exercise/Statistics.h"
