@@ -81,7 +81,8 @@ private:
     IMResourceManager& operator=(const IMResourceManager&) = delete;
 
     IMTextureEntry* Entry(int handle) const;
-    int Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height);
+    // `blank`: nothing wrote to the texture yet, so its copy is made without reading it.
+    int Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height, bool blank = false);
     // A registered name gains a reference; otherwise `decode` makes the texture and it is registered.
     template <class Decode>
     int LoadDecoded(const std::wstring& name, Decode decode);
