@@ -85,6 +85,28 @@ bool HasContent(const std::vector<unsigned long>& now, const std::vector<unsigne
     return std::any_of(now.begin(), now.end(), [&](unsigned long p) { return p != now.front(); });
 }
 
+// A row of sky at the top left: only the praise's cloud, which follows a finished picture, ever covers it.
+std::vector<unsigned long> Sky(Display* display)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 30, 60, 370, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int x = 0; x < 370; ++x) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Waits up to `seconds` for the sky to differ from `sky` (`covered`) or to be `sky` again; whether it came.
+bool WaitForSky(Display* display, const std::vector<unsigned long>& sky, bool covered, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        if ((Sky(display) != sky) == covered) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
 // The PNG header's width and height of a picture in the assets.
@@ -94,14 +116,17 @@ std::pair<int, int> PictureSize(const wchar_t* id)
                       std::ios::binary);
     unsigned char header[24] = {};
     png.read(reinterpret_cast<char*>(header), sizeof header);
-    auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
     return {be32(16), be32(20)};
 }
 
 // Drags that draw every line of the picture at 125 moves a second, as a quick hand with an ordinary mouse: each drag
-// goes on from dot to dot while lines remain there, the next one starts from another dot a moment later. The work
-// picture stands centred in the right half of the 800x600 frame.
-std::string DrawPicture(const PictureTable& picture)
+// goes on from dot to dot while lines remain there (or draws one line only, `lineByLine`: lines drawn already are
+// then merely passed over), the next one starts from another dot a moment later. The work picture stands centred in
+// the right half of the 800x600 frame.
+std::string DrawPicture(const PictureTable& picture, bool lineByLine = false)
 {
     const auto [w, h] = PictureSize(picture.canvas);
     const int left = 3 * 800 / 4 - w / 2;
@@ -128,6 +153,7 @@ std::string DrawPicture(const PictureTable& picture)
                            at(a.x + (b.x - a.x) * s / double(steps), a.y + (b.y - a.y) * s / double(steps)) +
                            " sleep 0.008";
             }
+            if (lineByLine) break;
         }
         command += " mouseup 1";
         if (!remaining.empty()) command += " sleep 0.6";
@@ -185,7 +211,8 @@ double Finish(const Run& run, double seconds, bool* endedItself = nullptr)
 }
 
 // The video from 1 s to 5 s after the start, Esc, idle from 2 s after it for 5 s, then the fir tree drawn.
-void MeasureCommon(const Run& run, Measures& m)
+// `sky` is taken before the drag, over the first picture.
+void MeasureCommon(Display* display, const Run& run, Measures& m, std::vector<unsigned long>* sky)
 {
     SleepUntil(run, 1.0);
     const double video0 = CpuSeconds(run.pid);
@@ -199,6 +226,7 @@ void MeasureCommon(const Run& run, Measures& m)
     Sleep(5.0);
     m["idle CPU (% of a core)"] = (CpuSeconds(run.pid) - idle0) * 20.0;
     m["idle memory (MB)"] = StatusKb(run.pid, "VmRSS") / 1024;
+    *sky = Sky(display);
 
     const double drag0 = CpuSeconds(run.pid);
     const auto dragStart = Clock::now();
@@ -215,12 +243,21 @@ bool Measure(Display* display, const std::string& path, bool pictures, Measures&
     Run run;
     if (!Spawn(path, &run)) return false;
     m["first content (ms)"] = WaitForContent(display, run, before);
-    MeasureCommon(run, m);
+    std::vector<unsigned long> sky;
+    MeasureCommon(display, run, m, &sky);
     if (pictures) {
-        // Each praise runs 26 frames at 12 a second; the next picture follows it.
-        for (const PictureTable* picture : {&HousePicture(), &ShipPicture(), &UmbrellaPicture()}) {
-            Sleep(3.5);
-            if (!Xdotool(DrawPicture(*picture))) std::puts("ProgramBench: xdotool failed");
+        // A finished picture brings the praise over the sky; the next picture follows when it is gone. A picture left
+        // unfinished (a busy machine may lose a move) gets its lines once more, one drag each.
+        for (const PictureTable* picture : {&FirTreePicture(), &HousePicture(), &ShipPicture(), &UmbrellaPicture()}) {
+            if (picture != &FirTreePicture() && !Xdotool(DrawPicture(*picture))) {
+                std::puts("ProgramBench: xdotool failed");
+            }
+            if (!WaitForSky(display, sky, true, 3.0)) {
+                Xdotool(DrawPicture(*picture, true));
+                if (!WaitForSky(display, sky, true, 3.0)) std::puts("ProgramBench: a picture was left unfinished");
+            }
+            if (picture != &UmbrellaPicture()) WaitForSky(display, sky, false, 10.0);
+            Sleep(0.3);
         }
     }
     bool ended = false;
@@ -228,6 +265,20 @@ bool Measure(Display* display, const std::string& path, bool pictures, Measures&
     if (pictures && !ended) std::puts("ProgramBench: the program was still running after the last picture");
     m["peak memory, whole run (MB)"] = std::max(m["peak memory, whole run (MB)"], peakKb / 1024);
     return m["first content (ms)"] >= 0;
+}
+
+constexpr int kExtraStarts = 4;
+
+// A start up to the first frame with content, then the end; the milliseconds it took, -1 when none came.
+double FirstContent(Display* display, const std::string& path)
+{
+    const std::vector<unsigned long> before = SampleRows(display);
+    Run run;
+    if (!Spawn(path, &run)) return -1;
+    const double ms = WaitForContent(display, run, before);
+    Finish(run, 0);
+    Sleep(0.3);
+    return ms;
 }
 
 double Median(std::vector<double> values)
@@ -252,16 +303,8 @@ int main()
     const char* other = std::getenv("IM_BENCH_PROGRAM");
     const std::string program = other != nullptr && *other != '\0' ? other : DOTDRAWING_PATH;
 
-    // The X server's first client pays for its warming up: a run of the bare window that counts for nothing.
-    {
-        const std::vector<unsigned long> before = SampleRows(display);
-        Run run;
-        if (Spawn(BARE_WINDOW_PATH, &run)) {
-            WaitForContent(display, run, before);
-            Finish(run, 0);
-            Sleep(0.5);
-        }
-    }
+    // The X server's first client pays for its warming up: a start of the bare window that counts for nothing.
+    FirstContent(display, BARE_WINDOW_PATH);
 
     std::map<std::string, std::vector<double>> programValues;
     std::map<std::string, std::vector<double>> bareValues;
@@ -275,9 +318,16 @@ int main()
         Sleep(0.5);
         for (const auto& [name, value] : p) programValues[name].push_back(value);
         for (const auto& [name, value] : b) bareValues[name].push_back(value);
+        // Start-up varies most on a shared machine: a few more starts alone.
+        for (int start = 0; start < kExtraStarts; ++start) {
+            programValues["first content (ms)"].push_back(FirstContent(display, program));
+            bareValues["first content (ms)"].push_back(FirstContent(display, BARE_WINDOW_PATH));
+            ok = ok && programValues["first content (ms)"].back() >= 0 && bareValues["first content (ms)"].back() >= 0;
+        }
     }
 
-    std::printf("ProgramBench: %s, medians of %d passes\n", program.c_str(), passes);
+    std::printf("ProgramBench: %s, medians of %d passes (first content: of %d starts)\n", program.c_str(), passes,
+                passes * (1 + kExtraStarts));
     std::printf("%-42s %10s %10s %8s\n", "", "program", "bare SDL2", "ratio");
     const char* order[] = {"first content (ms)",         "peak memory to the end of the video (MB)",
                            "peak memory, whole run (MB)", "idle memory (MB)",
