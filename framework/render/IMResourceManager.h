@@ -43,8 +43,8 @@ public:
     long ProcessTexture(int handle, const boost::function<void(unsigned char* bits, int pitch, int height)>& function);
     void ReleaseDeviceTexture(int handle);
     void RestoreTexture(int handle);
-    // A texel of the system-memory copy as 0xAARRGGBB; false outside the surface or without a copy. Hit tests read
-    // this, so they never need the device.
+    // A texel of the system-memory copy as 0xAARRGGBB (0 past the corner it holds); false outside the surface or
+    // without a copy. Hit tests read this, so they never need the device.
     bool ReadTexel(int handle, int x, int y, D3DCOLOR* texel) const;
 
     // Renderer.
