@@ -19,11 +19,16 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 status=0
-# The sound threads once more under ThreadSanitizer: a small build of the sound tests alone, running the stress test.
+# The sound threads once more under ThreadSanitizer: a small build of the sound tests alone, running the stress test
+# and the real output, which opens on a thread of its own.
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_TSAN=ON >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target sound_tests
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R SoundStress || status=1
-# Every test, ending with CTest's summary.
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R 'SoundStress|DiskAudio|SdlAudio' || status=1
+# Every test binary once whole and shuffled in one process (only when every test runs), then every test case in a
+# process of its own, ending with CTest's summary.
+if [ $# -eq 0 ]; then
+  scripts/whole_binaries.sh "$build" || status=1
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=1
 exit $status

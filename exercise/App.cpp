@@ -6,6 +6,8 @@
 #include "exercise/InstructionHandlers.h"
 #include "framework/render/IMResourceManager.h"
 
+template class IMApp<App>;
+
 using namespace boost::placeholders;
 
 namespace {

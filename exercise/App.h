@@ -58,3 +58,6 @@ private:
     // After completion the work texture is gone: the picture's mouse events must leave it alone.
     bool m_completed = false;
 };
+
+// The application template is compiled once, with App: the program's other units and the tests only use it.
+extern template class IMApp<App>;

@@ -159,6 +159,8 @@ void IMApp<T>::Release()
     IMApp<T>* app = s_instance;
     delete app->m_window;
     app->m_window = nullptr;
+    // The window took an open credits panel with it without its close signal: a new application starts closed.
+    s_creditsOpen = false;
     delete app;
 }
 

@@ -6,6 +6,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config libboost-dev libxerces-c-dev li
 TEST_PACKAGES="xvfb xdotool googletest libgtest-dev"
 TEST_PACKAGES="$TEST_PACKAGES cups-filters poppler-utils libreoffice-calc-nogui"
 BENCH_PACKAGES="libbenchmark-dev"
+FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 ensure_packages() {
   local missing=()

@@ -14,8 +14,23 @@ struct Stage {
     {
         backend = &platform::UseHeadless();
         app = static_cast<App*>(IMApp<App>::Instance(L"Bench"));
-        app->ShowStartScreen();
+        // Straight to the fir tree, past whatever screen the program opens with.
+        app->SelectStage(L"Dialog1");
+        app->NextStage();
         Settle();
+        // Enter starts without a name, Esc skips the instruction to the fir tree.
+        for (const int key : {VK_RETURN, VK_ESCAPE}) {
+            backend->KeyDown(key);
+            backend->KeyUp(key);
+            Settle();
+        }
+    }
+    // False (and the benchmark skipped) when no drawing stage is on screen.
+    bool Ready(benchmark::State& state)
+    {
+        if (app->GetWorkPicture() != nullptr) return true;
+        state.SkipWithError("no drawing stage");
+        return false;
     }
     ~Stage() { IMApp<App>::Release(); }
     void Settle()
@@ -30,6 +45,7 @@ struct Stage {
 static void StageRepaint(benchmark::State& state)
 {
     Stage stage;
+    if (!stage.Ready(state)) return;
     MSG msg{};
     for (auto _ : state) {
         stage.app->GetWindow()->SetDirty(true);
@@ -41,6 +57,7 @@ BENCHMARK(StageRepaint);
 static void StrokeStep(benchmark::State& state)
 {
     Stage stage;
+    if (!stage.Ready(state)) return;
     const POINT pos = stage.app->GetWorkPicture()->GetPosition();
     const Dot a = FirTreePicture().dots[0];
     const Dot b = FirTreePicture().dots[1];

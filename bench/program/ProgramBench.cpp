@@ -1,12 +1,14 @@
 // Measures the real program from outside, on the X server it is given, against a bare SDL2 window: time to the first
-// frame with content, peak memory over a whole run, and CPU during the instruction video, while idle and while a
-// pupil drags. A run of the program goes through the video, the four pictures (every line dragged) and their
-// praise to its end. Passes alternate between the two programs; the table shows medians.
+// frame with content and to the start screen with all its text, memory over whole runs without and with a pupil's
+// name, and CPU during the instruction video, while idle and while a pupil drags. A run of the program goes from the
+// start screen through the video, the four pictures (every line dragged) and their praise to the finish screen.
+// Passes alternate between the programs; the table shows medians.
 //
 // IM_BENCH_PASSES sets the number of passes (3). IM_BENCH_PROGRAM names another build of the program to measure
 // (before and after a change, in the same hour). Arguments are Google Benchmark's and are left alone.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -172,7 +174,13 @@ bool Spawn(const std::string& path, Run* run)
 {
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     run->start = Clock::now();
-    return posix_spawn(&run->pid, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+    // The program's debug output would drown the table.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawn(&run->pid, path.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
 }
 
 // Milliseconds from the start to the first frame with content; -1 when none came within ten seconds.
@@ -187,16 +195,38 @@ double WaitForContent(Display* display, const Run& run, const std::vector<unsign
     return -1;
 }
 
-void SleepUntil(const Run& run, double seconds)
+// Milliseconds from the start to the frame that settled the screen: the first one equal to what is shown two seconds
+// after the start, pixels that change on their own (a caret's blink) left out; -1 when there is none.
+double WaitForSettled(Display* display, const Run& run)
 {
-    std::this_thread::sleep_until(run.start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(seconds)));
+    std::vector<std::pair<double, std::vector<unsigned long>>> frames;
+    while (Clock::now() - run.start < std::chrono::seconds(2)) {
+        frames.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - run.start).count(),
+                            SampleRows(display));
+        Sleep(0.005);
+    }
+    Sleep(0.6);
+    const std::vector<unsigned long> last = SampleRows(display);
+    if (frames.empty() || frames.back().second.size() != last.size()) return -1;
+    const std::vector<unsigned long>& settled = frames.back().second;
+    for (const auto& [ms, frame] : frames) {
+        if (frame.size() != settled.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < frame.size() && same; ++i) same = settled[i] != last[i] || frame[i] == settled[i];
+        if (same) return ms;
+    }
+    return -1;
+}
+
+void SleepUntil(Clock::time_point origin, double seconds)
+{
+    std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(seconds)));
 }
 
 // Waits up to `seconds` for the process to end by itself, then ends it; answers its peak resident memory in kB.
-double Finish(const Run& run, double seconds, bool* endedItself = nullptr)
+double Finish(const Run& run, double seconds)
 {
-    if (endedItself != nullptr) *endedItself = true;
     rusage usage{};
     int status = 0;
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -204,22 +234,21 @@ double Finish(const Run& run, double seconds, bool* endedItself = nullptr)
         if (wait4(run.pid, &status, WNOHANG, &usage) == run.pid) return static_cast<double>(usage.ru_maxrss);
         Sleep(0.05);
     }
-    if (endedItself != nullptr) *endedItself = false;
     kill(run.pid, SIGTERM);
     wait4(run.pid, &status, 0, &usage);
     return static_cast<double>(usage.ru_maxrss);
 }
 
-// The video from 1 s to 5 s after the start, Esc, idle from 2 s after it for 5 s, then the fir tree drawn.
-// `sky` is taken before the drag, over the first picture.
-void MeasureCommon(Display* display, const Run& run, Measures& m, std::vector<unsigned long>* sky)
+// The video from 1 s to 5 s after `videoStart`, Esc, idle from 2 s after it for 5 s, then the fir tree drawn. `sky` is
+// taken before the drag, over the first picture.
+void MeasureCommon(Display* display, const Run& run, Clock::time_point videoStart, Measures& m,
+                   std::vector<unsigned long>* sky)
 {
-    SleepUntil(run, 1.0);
+    SleepUntil(videoStart, 1.0);
     const double video0 = CpuSeconds(run.pid);
-    SleepUntil(run, 5.0);
+    SleepUntil(videoStart, 5.0);
     m["video CPU (% of a core)"] = (CpuSeconds(run.pid) - video0) * 25.0;
     m["peak memory to the end of the video (MB)"] = StatusKb(run.pid, "VmHWM") / 1024;
-    m["peak memory, whole run (MB)"] = m["peak memory to the end of the video (MB)"];
     if (!Xdotool("key Escape")) std::puts("ProgramBench: xdotool failed");
     Sleep(2.0);
     const double idle0 = CpuSeconds(run.pid);
@@ -236,16 +265,31 @@ void MeasureCommon(Display* display, const Run& run, Measures& m, std::vector<un
     if (!dragged) std::puts("ProgramBench: xdotool failed");
 }
 
-// One run; `pictures`: the program, which goes on through its pictures and ends by itself after the last one.
-bool Measure(Display* display, const std::string& path, bool pictures, Measures& m)
+enum class Kind { Bare, Program, ProgramWithName };
+
+// One run. The program starts at its start screen (a name typed or not, then Enter), goes through the video and the
+// pictures to its finish screen, and is ended there; the bare window plays, idles, takes the drag and is ended.
+bool Measure(Display* display, const std::string& path, Kind kind, Measures& m)
 {
     const std::vector<unsigned long> before = SampleRows(display);
     Run run;
     if (!Spawn(path, &run)) return false;
     m["first content (ms)"] = WaitForContent(display, run, before);
+    const std::string named = kind == Kind::ProgramWithName ? ", with a name" : ", without a name";
+    Clock::time_point videoStart = run.start;
+    if (kind != Kind::Bare) {
+        m["start screen with all its text (ms)"] = WaitForSettled(display, run);
+        if (kind == Kind::ProgramWithName && !Xdotool("type --delay 120 'Masha'")) {
+            std::puts("ProgramBench: xdotool failed");
+        }
+        Sleep(0.3);
+        if (!Xdotool("key Return")) std::puts("ProgramBench: xdotool failed");
+        videoStart = Clock::now();
+    }
     std::vector<unsigned long> sky;
-    MeasureCommon(display, run, m, &sky);
-    if (pictures) {
+    MeasureCommon(display, run, videoStart, m, &sky);
+    double residentKb = StatusKb(run.pid, "VmRSS");
+    if (kind != Kind::Bare) {
         // A finished picture brings the praise over the sky; the next picture follows when it is gone. A picture left
         // unfinished (a busy machine may lose a move) gets its lines once more, one drag each.
         for (const PictureTable* picture : {&FirTreePicture(), &HousePicture(), &ShipPicture(), &UmbrellaPicture()}) {
@@ -259,11 +303,18 @@ bool Measure(Display* display, const std::string& path, bool pictures, Measures&
             if (picture != &UmbrellaPicture()) WaitForSky(display, sky, false, 10.0);
             Sleep(0.3);
         }
+        // The last praise, then the finish screen.
+        Sleep(4.0);
+        residentKb = StatusKb(run.pid, "VmRSS");
     }
-    bool ended = false;
-    const double peakKb = Finish(run, pictures ? 10.0 : 0.0, &ended);
-    if (pictures && !ended) std::puts("ProgramBench: the program was still running after the last picture");
-    m["peak memory, whole run (MB)"] = std::max(m["peak memory, whole run (MB)"], peakKb / 1024);
+    const double peakKb = std::max(Finish(run, 0.0), StatusKb(run.pid, "VmHWM"));
+    const double peakMb = std::max(m["peak memory to the end of the video (MB)"], peakKb / 1024);
+    for (const char* r : {", without a name", ", with a name"}) {
+        if (kind != Kind::Bare && named != r) continue;
+        m[std::string("peak memory, whole run") + r + " (MB)"] = peakMb;
+        m[std::string("resident at the end") + r + " (MB)"] = residentKb / 1024;
+    }
+    if (kind == Kind::Bare) m["start screen with all its text (ms)"] = m["first content (ms)"];
     return m["first content (ms)"] >= 0;
 }
 
@@ -303,6 +354,11 @@ int main()
     const char* other = std::getenv("IM_BENCH_PROGRAM");
     const std::string program = other != nullptr && *other != '\0' ? other : DOTDRAWING_PATH;
 
+    // Runs with a name keep the pupil's statistics: in a data folder of the benchmark's own, removed at the end.
+    char dataFolder[] = "/tmp/im_bench_XXXXXX";
+    const bool ownData = mkdtemp(dataFolder) != nullptr;
+    if (ownData) setenv("XDG_DATA_HOME", dataFolder, 1);
+
     // The X server's first client pays for its warming up: a start of the bare window that counts for nothing.
     FirstContent(display, BARE_WINDOW_PATH);
 
@@ -312,10 +368,16 @@ int main()
     for (int pass = 0; pass < passes; ++pass) {
         Measures p;
         Measures b;
-        ok = Measure(display, program, true, p) && ok;
+        Measures named;
+        ok = Measure(display, program, Kind::Program, p) && ok;
         Sleep(0.5);
-        ok = Measure(display, BARE_WINDOW_PATH, false, b) && ok;
+        ok = Measure(display, program, Kind::ProgramWithName, named) && ok;
         Sleep(0.5);
+        ok = Measure(display, BARE_WINDOW_PATH, Kind::Bare, b) && ok;
+        Sleep(0.5);
+        for (const auto& [name, value] : named) {
+            if (name.find("name") != std::string::npos) programValues[name].push_back(value);
+        }
         for (const auto& [name, value] : p) programValues[name].push_back(value);
         for (const auto& [name, value] : b) bareValues[name].push_back(value);
         // Start-up varies most on a shared machine: a few more starts alone.
@@ -328,17 +390,25 @@ int main()
 
     std::printf("ProgramBench: %s, medians of %d passes (first content: of %d starts)\n", program.c_str(), passes,
                 passes * (1 + kExtraStarts));
-    std::printf("%-42s %10s %10s %8s\n", "", "program", "bare SDL2", "ratio");
-    const char* order[] = {"first content (ms)",         "peak memory to the end of the video (MB)",
-                           "peak memory, whole run (MB)", "idle memory (MB)",
-                           "video CPU (% of a core)",     "idle CPU (% of a core)",
+    std::printf("%-46s %10s %10s %8s\n", "", "program", "bare SDL2", "ratio");
+    const char* order[] = {"first content (ms)",
+                           "start screen with all its text (ms)",
+                           "peak memory to the end of the video (MB)",
+                           "peak memory, whole run, without a name (MB)",
+                           "resident at the end, without a name (MB)",
+                           "peak memory, whole run, with a name (MB)",
+                           "resident at the end, with a name (MB)",
+                           "idle memory (MB)",
+                           "video CPU (% of a core)",
+                           "idle CPU (% of a core)",
                            "drag CPU (% of a core)"};
     for (const char* name : order) {
         const double pm = Median(programValues[name]);
         const double bm = Median(bareValues[name]);
-        std::printf("%-42s %10.1f %10.1f %8.2f\n", name, pm, bm, bm > 0 ? pm / bm : 0.0);
+        std::printf("%-46s %10.1f %10.1f %8.2f\n", name, pm, bm, bm > 0 ? pm / bm : 0.0);
     }
     XCloseDisplay(display);
+    if (ownData) std::filesystem::remove_all(dataFolder);
     if (!ok) std::puts("ProgramBench: a run showed no content");
     return ok ? 0 : 1;
 }

@@ -61,6 +61,8 @@ public:
     }
 
 protected:
+    bool ChangedPart(RECT* part) override { return V::ChangedArea(part); }
+
     // The empty and the text views are hit in their whole rectangle; picture views test their pixels.
     bool ViewHitTest(const POINT& point) { return V::HitTest(point); }
 };

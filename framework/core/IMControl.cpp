@@ -89,6 +89,33 @@ void IMControl::SetDirty(bool dirty)
     if (m_parent != nullptr) m_parent->TrackHover(m_parent->MakeHoverEvent(this));
 }
 
+RECT IMControl::VisiblePart(const RECT& clip, int x, int y)
+{
+    RECT visible{0, 0, 0, 0};
+    if (IsHidden()) return visible;
+    const RECT r = GetRect();
+    const RECT placed{r.left + x, r.top + y, r.right + x, r.bottom + y};
+    IntersectRect(&visible, &placed, &clip);
+    return visible;
+}
+
+void IMControl::AddDamage(RECT* damage, const RECT& clip, int x, int y)
+{
+    const RECT now = VisiblePart(clip, x, y);
+    if (!m_shownKnown || !(now == m_shown)) {
+        UnionRect(damage, damage, &m_shown);
+        UnionRect(damage, damage, &now);
+        return;
+    }
+    RECT changed{0, 0, 0, 0};
+    if (ChangedPart(&changed)) {
+        const RECT placed{changed.left + x, changed.top + y, changed.right + x, changed.bottom + y};
+        if (IntersectRect(&changed, &placed, &now)) UnionRect(damage, damage, &changed);
+        return;
+    }
+    if (IsDirty()) UnionRect(damage, damage, &now);
+}
+
 long IMControl::OnMouseMove(const IMMouseEvent& e)
 {
     IMEmit(m_onMouseMove, Reissued(e, this));

@@ -53,6 +53,20 @@ public:
     virtual long DrawView() = 0;
     virtual long OnTick() { return 0; }
 
+    // Adds to `damage` the window pixels the next frame must paint for this control: where it was last shown and
+    // where it is now, or only what changed in it. `clip` is the visible part of its dialog and (x, y) the dialog's
+    // origin, both in window coordinates.
+    virtual void AddDamage(RECT* damage, const RECT& clip, int x, int y);
+    // Where the control was painted last, in window coordinates and clipped by its dialogs; empty while hidden.
+    void NoteShown(const RECT& shown)
+    {
+        m_shown = shown;
+        m_shownKnown = true;
+    }
+    const RECT& GetShown() const { return m_shown; }
+    // The part of the control that is visible within `clip` at the origin (x, y); empty while hidden.
+    RECT VisiblePart(const RECT& clip, int x, int y);
+
     template <class Slot>
     IMConnection ConnectClose(const Slot& slot) { return m_onClose.connect(slot); }
     template <class Slot>
@@ -116,4 +130,11 @@ protected:
     bool m_isFocused = false;
     bool m_isClosing = false;
     bool m_isFocusable = false;
+
+    RECT m_shown{0, 0, 0, 0};
+    bool m_shownKnown = false;
+
+    // Where, within its rectangle (in its parent's coordinates), the next drawing differs from the last one, when
+    // the control can tell; false: wherever it is dirty.
+    virtual bool ChangedPart(RECT*) { return false; }
 };

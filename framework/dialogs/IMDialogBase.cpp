@@ -74,8 +74,32 @@ bool IMDialogBase<IMEmptyView>::IsMerged(IMControl* child) const
 
 void IMDialogBase<IMEmptyView>::SetDirty(bool dirty)
 {
+    m_wholeDirty = dirty;
+    if (!dirty) m_damage = RECT{0, 0, 0, 0};
     IMViewControl<IMEmptyView>::SetDirty(dirty);
     if (!dirty) ForEachChild([](IMControl* c) { c->SetDirty(false); });
+}
+
+void IMDialogBase<IMEmptyView>::SetDirtyForChild()
+{
+    const bool whole = m_wholeDirty;
+    SetDirty(true);
+    m_wholeDirty = whole;
+}
+
+void IMDialogBase<IMEmptyView>::AddDamage(RECT* damage, const RECT& clip, int x, int y)
+{
+    const RECT now = VisiblePart(clip, x, y);
+    if (!m_shownKnown || !(now == m_shown) || m_wholeDirty) {
+        UnionRect(damage, damage, &m_shown);
+        UnionRect(damage, damage, &now);
+        return;
+    }
+    UnionRect(damage, damage, &m_damage);
+    if (IsRectEmpty(&now)) return;
+    const int ox = x + m_rect.left;
+    const int oy = y + m_rect.top;
+    ForEachChild([&](IMControl* c) { c->AddDamage(damage, now, ox, oy); });
 }
 
 bool IMDialogBase<IMEmptyView>::IsDirty()
@@ -147,7 +171,12 @@ long IMDialogBase<IMEmptyView>::OnPaint(const IMEvent& e)
             visible = clip.Visible();
             if (visible) {
                 const IMEvent ev(e.sender, e.message);
-                ForEachChild([&](IMControl* c) { c->OnPaint(ev); });
+                const int ox = rm->GetOriginX();
+                const int oy = rm->GetOriginY();
+                ForEachChild([&](IMControl* c) {
+                    c->NoteShown(c->VisiblePart(clip.Clip(), ox, oy));
+                    c->OnPaint(ev);
+                });
             }
         }
         if (visible) {
@@ -198,7 +227,7 @@ IMControl* IMDialogBase<IMEmptyView>::AddChild(IMControl* child, int layer)
     m_added[layer].push_back(child);
     child->ConnectSetFocus(boost::bind(&IMDialogBase<IMEmptyView>::OnChildFocus, this, _1));
     child->ConnectKillFocus(boost::bind(&IMDialogBase<IMEmptyView>::OnChildFocus, this, _1));
-    SetDirty(true);
+    SetDirtyForChild();
     return child;
 }
 
@@ -207,7 +236,7 @@ void IMDialogBase<IMEmptyView>::RemoveChild(IMControl* child)
     if (IsMerged(child)) {
         if (!Contains(m_pending, child)) {
             m_pending.push_back(child);
-            SetDirty(true);
+            SetDirtyForChild();
         }
         return;
     }
@@ -241,6 +270,8 @@ void IMDialogBase<IMEmptyView>::SetChildLayer(IMControl* child)
             const auto found = std::find(children.begin(), children.end(), child);
             if (found == children.end()) continue;
             if (it->first == 1) return;
+            // Its place in the stacking changes what is seen where it lies.
+            UnionRect(&m_damage, &m_damage, &child->GetShown());
             children.erase(found);
             if (children.empty()) layers->erase(it);
             (*layers)[1].push_back(child);
@@ -294,6 +325,7 @@ void IMDialogBase<IMEmptyView>::DeletePendingChildren()
             }
         }
         m_pending.pop_back();
+        UnionRect(&m_damage, &m_damage, &child->GetShown());
         delete child;
     }
 }

@@ -39,6 +39,7 @@ public:
     long OnIdle(const IMEvent& e) override;
     long OnClose(const IMEvent& e) override;
     long OnKillFocus(const IMEvent& e) override;
+    void AddDamage(RECT* damage, const RECT& clip, int x, int y) override;
 
     IMControl* AddChild(IMControl* child, int layer);
     void RemoveChild(IMControl* child);
@@ -75,6 +76,14 @@ protected:
     POINT m_lastCursor{0, 0};
 
 private:
+    // Marks the dialog dirty for a child that joins or leaves: only that child's place needs painting.
+    void SetDirtyForChild();
+
+    // The whole dialog must be painted again (it was set dirty from outside, moved, hidden or shown).
+    bool m_wholeDirty = false;
+    // Window pixels of children that left or changed layer since the last frame.
+    RECT m_damage{0, 0, 0, 0};
+
     bool IsMerged(IMControl* child) const;
     template <class F>
     void ForEachChild(F&& f) const;

@@ -301,9 +301,18 @@ int IMResourceManager::GetTextureHeight(int handle) const
     return entry != nullptr ? entry->m_image.bottom : 0;
 }
 
-bool IMResourceManager::LockLevel0(IMTextureEntry& entry, D3DLOCKED_RECT* locked)
+bool IMResourceManager::LockLevel0(IMTextureEntry& entry, D3DLOCKED_RECT* locked, DWORD flags)
 {
-    return entry.m_texture != nullptr && SUCCEEDED(entry.m_texture->LockRect(0, locked, nullptr, 0));
+    return entry.m_texture != nullptr && SUCCEEDED(entry.m_texture->LockRect(0, locked, nullptr, flags));
+}
+
+RECT IMResourceManager::ChangedTexels(int handle, const void** identity) const
+{
+    const IMTextureEntry* entry = Entry(handle);
+    if (identity != nullptr) *identity = entry != nullptr ? entry->m_texture : nullptr;
+    if (entry == nullptr) return RECT{0, 0, 0, 0};
+    if (entry->m_texture == nullptr) return RECT{0, 0, entry->m_surfaceWidth, entry->m_surfaceHeight};
+    return entry->m_texture->DirtyRect();
 }
 
 int IMResourceManager::GetPitch(int handle)
@@ -312,7 +321,7 @@ int IMResourceManager::GetPitch(int handle)
     if (entry == nullptr) return 0;
     RestoreTexture(handle);
     D3DLOCKED_RECT locked{};
-    if (!LockLevel0(*entry, &locked)) return entry->m_pitch;
+    if (!LockLevel0(*entry, &locked, D3DLOCK_READONLY)) return entry->m_pitch;
     entry->m_texture->UnlockRect(0);
     return locked.Pitch;
 }
@@ -321,7 +330,7 @@ void IMResourceManager::BackupTexture(int handle)
 {
     IMTextureEntry* entry = Entry(handle);
     D3DLOCKED_RECT locked{};
-    if (entry == nullptr || !LockLevel0(*entry, &locked)) return;
+    if (entry == nullptr || !LockLevel0(*entry, &locked, D3DLOCK_READONLY)) return;
     const int width = entry->m_usedWidth;
     const int height = entry->m_usedHeight;
     const std::size_t row = static_cast<std::size_t>(width) * 4;

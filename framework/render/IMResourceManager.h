@@ -46,6 +46,9 @@ public:
     // A texel of the system-memory copy as 0xAARRGGBB (0 past the corner it holds); false outside the surface or
     // without a copy. Hit tests read this, so they never need the device.
     bool ReadTexel(int handle, int x, int y, D3DCOLOR* texel) const;
+    // The texels changed since the device last drew the texture (empty: none); the whole surface while it has no
+    // device texture. `identity` tells the device texture apart from an earlier one of the same handle.
+    RECT ChangedTexels(int handle, const void** identity) const;
 
     // Renderer.
     int CreateDevice(HWND hwnd, bool windowed, int width, int height, int refresh);
@@ -55,6 +58,7 @@ public:
     IDirect3DDevice9* GetDevice() const { return m_device; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
+    int GetRefresh() const { return m_refresh; }
     int GetOriginX() const { return m_originX; }
     int GetOriginY() const { return m_originY; }
     void SetOrigin(int x, int y)
@@ -92,10 +96,12 @@ private:
     template <class Attempt>
     bool RetryEvicting(const std::wstring& keep, Attempt attempt);
     bool EvictOne(const std::wstring& keep);
-    bool LockLevel0(IMTextureEntry& entry, D3DLOCKED_RECT* locked);
-    // Restores the texture when it is missing and runs `paint` on its locked level 0 with the surface size.
+    // A lock without flags marks the whole texture as changed.
+    bool LockLevel0(IMTextureEntry& entry, D3DLOCKED_RECT* locked, DWORD flags = 0);
+    // Restores the texture when it is missing and runs `paint` on its locked level 0 with the surface size; only
+    // `reach` (texels, clipped to the surface) counts as changed.
     template <class Paint>
-    void PaintLevel0(int texture, Paint paint);
+    void PaintLevel0(int texture, const RECT& reach, Paint paint);
     void WriteFrameRate();
 
     std::vector<IMTextureEntry*> m_textures;

@@ -11,6 +11,7 @@
 #include <agg_scanline_u.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/render/IMResourceManager.h"
 
@@ -20,13 +21,18 @@ constexpr double kLineWidth = 2.0;
 constexpr double kDotRadius = 5.0;
 constexpr double kDotOutlineWidth = 1.0;
 
-// The pipeline of one call, over the locked surface; nothing is written outside it. What it paints grows the
-// corner (`right`, `bottom`) that holds more than zero.
+// The texels a stroke around the box (x0, y0)-(x1, y1) may reach, anti-aliased edges included.
+RECT Reach(int x0, int y0, int x1, int y1, double extent)
+{
+    const int margin = static_cast<int>(std::ceil(extent)) + 2;
+    return RECT{x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1};
+}
+
+// The pipeline of one call, over the locked surface; nothing is written outside it.
 class StrokePainter {
 public:
-    StrokePainter(const D3DLOCKED_RECT& locked, int width, int height, int& right, int& bottom)
-        : m_right(right), m_bottom(bottom), m_width(width), m_height(height),
-          m_buffer(static_cast<agg::int8u*>(locked.pBits), static_cast<unsigned>(width),
+    StrokePainter(const D3DLOCKED_RECT& locked, int width, int height)
+        : m_buffer(static_cast<agg::int8u*>(locked.pBits), static_cast<unsigned>(width),
                    static_cast<unsigned>(height), locked.Pitch),
           m_pixels(m_buffer), m_base(m_pixels), m_solid(m_base)
     {
@@ -39,18 +45,9 @@ public:
         m_rasterizer.reset();
         m_rasterizer.add_path(shape);
         agg::render_scanlines(m_rasterizer, m_scanline, m_solid);
-        // The cells the shape's edges cross bound every pixel it covers.
-        if (m_rasterizer.max_x() >= m_rasterizer.min_x() && m_rasterizer.max_x() >= 0 && m_rasterizer.max_y() >= 0) {
-            m_right = std::max(m_right, std::min(m_rasterizer.max_x() + 1, m_width));
-            m_bottom = std::max(m_bottom, std::min(m_rasterizer.max_y() + 1, m_height));
-        }
     }
 
 private:
-    int& m_right;
-    int& m_bottom;
-    int m_width;
-    int m_height;
     agg::rendering_buffer m_buffer;
     agg::pixfmt_bgra32 m_pixels;
     agg::renderer_base<agg::pixfmt_bgra32> m_base;
@@ -62,21 +59,26 @@ private:
 }  // namespace
 
 template <class Paint>
-void IMResourceManager::PaintLevel0(int texture, Paint paint)
+void IMResourceManager::PaintLevel0(int texture, const RECT& reach, Paint paint)
 {
     IMTextureEntry* entry = Entry(texture);
     if (entry == nullptr) return;
     RestoreTexture(texture);
     D3DLOCKED_RECT locked{};
-    if (!LockLevel0(*entry, &locked)) return;
-    paint(locked, entry->m_surfaceWidth, entry->m_surfaceHeight, entry->m_usedWidth, entry->m_usedHeight);
+    if (!LockLevel0(*entry, &locked, D3DLOCK_NO_DIRTY_UPDATE)) return;
+    paint(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
     entry->m_texture->UnlockRect(0);
+    entry->m_texture->AddDirtyRect(&reach);
+    // The corner that holds more than zero grows by what the stroke may have reached.
+    entry->m_usedWidth = std::max(entry->m_usedWidth, std::clamp<int>(reach.right, 0, entry->m_surfaceWidth));
+    entry->m_usedHeight = std::max(entry->m_usedHeight, std::clamp<int>(reach.bottom, 0, entry->m_surfaceHeight));
 }
 
 long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
 {
-    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height, int& right, int& bottom) {
-        StrokePainter painter(locked, width, height, right, bottom);
+    PaintLevel0(texture, Reach(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), kLineWidth),
+                [&](const D3DLOCKED_RECT& locked, int width, int height) {
+        StrokePainter painter(locked, width, height);
         agg::path_storage path;
         path.move_to(x1, y1);
         path.line_to(x2, y2);
@@ -90,8 +92,8 @@ long IMResourceManager::DrawLine(int texture, int x1, int y1, int x2, int y2)
 
 long IMResourceManager::DrawDot(int texture, int x, int y, const void* fill)
 {
-    PaintLevel0(texture, [&](const D3DLOCKED_RECT& locked, int width, int height, int& right, int& bottom) {
-        StrokePainter painter(locked, width, height, right, bottom);
+    PaintLevel0(texture, Reach(x, y, x, y, kDotRadius + kDotOutlineWidth), [&](const D3DLOCKED_RECT& locked, int width, int height) {
+        StrokePainter painter(locked, width, height);
         agg::ellipse ellipse(x, y, kDotRadius, kDotRadius, 0, false);
         agg::conv_curve<agg::ellipse> curve(ellipse);
         agg::conv_stroke<agg::conv_curve<agg::ellipse>> outline(curve);

@@ -10,6 +10,11 @@
 
 namespace {
 
+// What libjpeg may hold for the largest picture a texture takes: a coefficient per sample of four components.
+// Beyond it the decode fails instead of buffering more.
+constexpr long kDecoderMemory = static_cast<long>(IDirect3DDevice9::kMaxTextureSize) *
+                                IDirect3DDevice9::kMaxTextureSize * 4 * sizeof(JCOEF) + (16L << 20);
+
 // libjpeg's own error manager would end the process; this one reports and jumps back to the decode.
 struct JpegErrorManager {
     jpeg_error_mgr standard;
@@ -45,6 +50,11 @@ bool JpegDecodeToTexture(IDirect3DDevice9* device, jpeg_decompress_struct* cinfo
                          int* height)
 {
     jpeg_read_header(cinfo, TRUE);
+    // A size no texture can take is refused before libjpeg buffers the picture it claims.
+    if (cinfo->image_width > IDirect3DDevice9::kMaxTextureSize ||
+        cinfo->image_height > IDirect3DDevice9::kMaxTextureSize) {
+        return false;
+    }
     const bool fourComponents = cinfo->num_components == 4;
     if (cinfo->num_components != 1 && cinfo->num_components != 3 && !fourComponents) return false;
     if (!fourComponents) cinfo->out_color_space = JCS_EXT_BGRA;
@@ -96,6 +106,7 @@ bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, unsigned lo
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kDecoderMemory;
     jpeg_mem_src(&cinfo, data, size);
     bool ok = false;
     try {

@@ -59,6 +59,8 @@ bool DecodeRows(IDirect3DDevice9* device, png_structp png, png_infop info, Decod
     if (setjmp(png_jmpbuf(png)) != 0) return false;
 
     png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
+    // A size no texture can take fails in the header, before any row is buffered.
+    png_set_user_limits(png, IDirect3DDevice9::kMaxTextureSize, IDirect3DDevice9::kMaxTextureSize);
     png_read_info(png, info);
     png_uint_32 w = 0;
     png_uint_32 h = 0;

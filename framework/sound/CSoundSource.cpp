@@ -6,6 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "framework/sound/VorbisFileCheck.h"
 #include "platform/text/Utf8.h"
 
 std::size_t OggFileRead(void* destination, std::size_t size, std::size_t count, void* source)
@@ -42,14 +43,11 @@ int OggMemSeek(void* source, ogg_int64_t offset, int origin)
     default: return -1;
     }
     const ogg_int64_t size = r->size;
-    // Saturate instead of overflowing: anything past either end lands on that end.
-    ogg_int64_t target;
-    if (offset > 0 && base > size - offset) {
-        target = size;
-    } else {
-        target = std::clamp<ogg_int64_t>(base + offset, 0, size);
-    }
-    r->position = static_cast<unsigned long>(target);
+    // As a file refuses a position before its start, the block refuses any outside it: a seek that landed on
+    // the nearest end instead would keep vorbisfile's bisection searching for ever. Compared without forming
+    // base + offset, which could overflow.
+    if (offset < -base || offset > size - base) return -1;
+    r->position = static_cast<unsigned long>(base + offset);
     return 0;
 }
 
@@ -66,6 +64,27 @@ CSoundSource::~CSoundSource()
     if (m_module != nullptr && m_module != GetModuleHandleW(nullptr)) FreeLibrary(m_module);
 }
 
+namespace {
+
+bool MemorySetupIsSafe(const CSoundMemoryReader& memory)
+{
+    VorbisFileCheck check;
+    check.Feed(memory.data, memory.size);
+    return check.Safe();
+}
+
+// Reads the whole file through the check, then returns to its start.
+bool FileSetupIsSafe(std::FILE* file)
+{
+    VorbisFileCheck check;
+    unsigned char chunk[1 << 16];
+    std::size_t got = 0;
+    while (check.Safe() && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) check.Feed(chunk, got);
+    return std::fseek(file, 0, SEEK_SET) == 0 && check.Safe();
+}
+
+}  // namespace
+
 bool CSoundSource::OpenDecoder(void* dataSource, const ov_callbacks& callbacks)
 {
     if (ov_open_callbacks(dataSource, &m_vorbis, nullptr, 0, callbacks) != 0) return false;
@@ -73,6 +92,8 @@ bool CSoundSource::OpenDecoder(void* dataSource, const ov_callbacks& callbacks)
     const vorbis_info* info = ov_info(&m_vorbis, -1);
     // Frames are 2 or 4 bytes: more channels would not fit the buffers.
     if (info == nullptr || (info->channels != 1 && info->channels != 2)) return false;
+    // Every play starts with a rewind: a stream that cannot go back to its start is damaged.
+    if (ov_pcm_seek(&m_vorbis, 0) != 0) return false;
     m_channels = info->channels;
     m_rate = static_cast<int>(info->rate);
     m_bytesPerFrame = m_channels == 1 ? 2 : 4;
@@ -85,6 +106,7 @@ bool CSoundSource::OpenMemory(const void* data, unsigned long size)
 {
     if (data == nullptr) return false;
     m_memory = CSoundMemoryReader{static_cast<const unsigned char*>(data), 0, size};
+    if (!MemorySetupIsSafe(m_memory)) return false;
     return OpenDecoder(&m_memory, ov_callbacks{OggMemRead, OggMemSeek, OggNoClose, OggMemTell});
 }
 
@@ -102,7 +124,7 @@ bool CSoundSource::OpenByName(const std::wstring& name)
 bool CSoundSource::OpenFile(const std::wstring& path)
 {
     m_file = std::fopen(platform::ToUtf8(path).c_str(), "rb");
-    if (m_file == nullptr) return false;
+    if (m_file == nullptr || !FileSetupIsSafe(m_file)) return false;
     return OpenDecoder(m_file, ov_callbacks{OggFileRead, OggFileSeek, OggNoClose, OggFileTell});
 }
 
@@ -124,6 +146,7 @@ bool CSoundSource::OpenResource(unsigned long id)
     const void* data = LockResource(LoadResource(module, resource));
     if (data == nullptr) return false;
     m_memory = CSoundMemoryReader{static_cast<const unsigned char*>(data), 0, size};
+    if (!MemorySetupIsSafe(m_memory)) return false;
     return OpenDecoder(&m_memory, ov_callbacks{OggMemRead, OggMemSeek, OggNoClose, OggMemTell});
 }
 

@@ -23,7 +23,7 @@ std::size_t OggFileRead(void* destination, std::size_t size, std::size_t count, 
 int OggFileSeek(void* source, ogg_int64_t offset, int origin);
 long OggFileTell(void* source);
 std::size_t OggMemRead(void* destination, std::size_t size, std::size_t count, void* source);
-// Positions outside the block are clamped to it.
+// A position outside the block fails and leaves the reader where it was.
 int OggMemSeek(void* source, ogg_int64_t offset, int origin);
 long OggMemTell(void* source);
 // Sources close themselves when the sound system goes.
@@ -36,7 +36,8 @@ public:
     CSoundSource(const CSoundSource&) = delete;
     CSoundSource& operator=(const CSoundSource&) = delete;
 
-    // Each opens the source once; false when it is not a readable Ogg Vorbis stream of one or two channels.
+    // Each opens the source once; false when it is not a readable Ogg Vorbis stream of one or two channels, cannot
+    // return to its start, or is refused by VorbisFileCheck.
     bool OpenMemory(const void* data, unsigned long size);
     // A decimal name is a resource id, anything else a file path.
     bool OpenByName(const std::wstring& name);

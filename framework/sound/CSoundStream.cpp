@@ -4,6 +4,7 @@
 
 #include "framework/sound/CSoundSource.h"
 #include "framework/sound/CSoundSystem.h"
+#include "framework/window/IMWindow.h"
 #include "platform/core/Thread.h"
 #include "platform/dsound/DSound.h"
 #include "platform/win/Windows.h"
@@ -25,6 +26,7 @@ CSoundStream::~CSoundStream()
         m_event.Set();
     }
     JoinThread();
+    KillLabelTimers();
     if (m_buffer != nullptr) m_buffer->Release();
 }
 
@@ -93,6 +95,7 @@ bool CSoundStream::Play()
         m_loop = false;
         if (m_state == kPaused) {
             m_state = kPlaying;
+            StartLabelTimers();
             m_buffer->Play(0, 0, DSBPLAY_LOOPING);
             PostMessageW(m_owner->Window(), m_owner->MsgOnSoundPlay(), m_id, 0);
             return true;
@@ -105,8 +108,12 @@ bool CSoundStream::Play()
     OutputDebugStringW(L" звук играет\n");
     if (!FillFirstHalf()) return false;
     m_state = kPlaying;
+    // Timers left by a playback that ended by itself would announce this one's labels on the old schedule.
+    KillLabelTimers();
+    StartLabelTimers();
     if (!platform::StartThread(m_thread, [this] { ThreadProc(); })) {
         m_state = kStopped;
+        KillLabelTimers();
         return false;
     }
     PostMessageW(m_owner->Window(), m_owner->MsgOnSoundPlay(), m_id, 0);
@@ -119,6 +126,7 @@ bool CSoundStream::Stop()
         std::lock_guard lock(m_lock);
         if (m_state != kPlaying && m_state != kPaused) return false;
         OutputDebugStringW(L" звук стой\n");
+        KillLabelTimers();
         m_buffer->Stop();
         m_command = kStop;
     }
@@ -130,7 +138,8 @@ bool CSoundStream::Stop()
 void CSoundStream::RefillHalf(DWORD offset)
 {
     if (m_endCount == 2) {
-        // The play cursor has left the half that held the end of the data.
+        // The play cursor has left the half that held the end of the data. The window's timers belong to the UI
+        // thread: the label timers are not removed here, they find the stream stopping and announce nothing.
         m_buffer->Stop();
         m_command = kStop;
         m_endCount = 0;
@@ -179,4 +188,38 @@ void CSoundStream::ThreadProc()
     lock.unlock();
     OutputDebugStringW(L" звук остановился\n");
     PostMessageW(m_owner->Window(), m_owner->MsgOnSoundPouse(), m_id, 0);
+}
+
+void CSoundStream::StartLabelTimers()
+{
+    IMWindow* window = IMWindow::s_window;
+    if (window == nullptr) return;
+    for (const unsigned long label : m_labelTimes) {
+        const unsigned timer = window->AddTimer(static_cast<unsigned>(label));
+        window->ConnectTimer(timer, [this, timer, label](const IMEvent&) { return OnLabelTimer(timer, label); });
+        m_labelTimers.push_back(timer);
+    }
+}
+
+void CSoundStream::KillLabelTimers()
+{
+    IMWindow* window = IMWindow::s_window;
+    if (window != nullptr) {
+        for (const unsigned timer : m_labelTimers) window->RemoveTimer(timer);
+    }
+    m_labelTimers.clear();
+}
+
+long CSoundStream::OnLabelTimer(unsigned timerId, unsigned long label)
+{
+    // Each label is announced once per playback.
+    std::erase(m_labelTimers, timerId);
+    if (IMWindow::s_window != nullptr) IMWindow::s_window->RemoveTimer(timerId);
+    bool announce = false;
+    {
+        std::lock_guard lock(m_lock);
+        announce = m_state == kPlaying && m_command != kStop;
+    }
+    if (announce) PostMessageW(m_owner->Window(), m_owner->MsgOnLabel(), m_id, static_cast<LPARAM>(label));
+    return 0;
 }

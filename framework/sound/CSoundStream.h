@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <boost/signals2.hpp>
 
@@ -45,6 +46,11 @@ public:
     Signal m_onFinished;
     Signal m_onStop;
     std::map<unsigned long, std::unique_ptr<LabelSignal>> m_labelSignals;
+    // Milliseconds from the start at which a label is announced ("WM_IM_ONLABEL"); nothing in this program adds one.
+    std::vector<unsigned long> m_labelTimes;
+
+    // On the UI thread: removes the window timers armed for the labels.
+    void KillLabelTimers();
 
 private:
     enum Command { kNone = 0, kStop = 3 };
@@ -54,6 +60,9 @@ private:
     bool FillFirstHalf();
     void RefillHalf(DWORD offset);
     void ThreadProc();
+    // One window timer per label time, armed on the UI thread as the stream starts.
+    void StartLabelTimers();
+    long OnLabelTimer(unsigned timerId, unsigned long label);
     void JoinThread();
 
     CSoundSystem* m_owner;
@@ -69,6 +78,7 @@ private:
     IDirectSoundBuffer8* m_buffer = nullptr;
     bool m_loop = false;
     int m_endCount = 0;
+    std::vector<unsigned> m_labelTimers;
     unsigned long m_id;
     std::mutex m_lock;
 };

@@ -170,6 +170,7 @@ void IMTextView::Layout(int)
             } else {
                 // A word wider than the line breaks at the character that passes the edge.
                 m_lineStarts.push_back(static_cast<int>(i));
+                lineHeight = std::max(lineHeight, h);
                 place(i, 0, y);
                 x = w;
             }

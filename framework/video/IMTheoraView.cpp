@@ -10,6 +10,7 @@
 
 #include "framework/render/IMResourceManager.h"
 #include "framework/video/YUV420ToRGB32.h"
+#include "platform/d3d9/IDirect3DDevice9.h"
 
 using namespace boost::placeholders;
 
@@ -21,7 +22,7 @@ constexpr int kChunkBytes = 8192;
 // The decoder's answer to a packet it cannot use.
 constexpr int kBadPacket = -24;
 // The device's largest texture: a header claiming more is damaged, and would make the decoder ask for gigabytes.
-constexpr unsigned kLargestPicture = 4096;
+constexpr unsigned kLargestPicture = IDirect3DDevice9::kMaxTextureSize;
 
 // On one thread nobody else can set an event, so a wait never blocks: after a decode that threw, the next frame
 // request goes on instead of waiting for ever.

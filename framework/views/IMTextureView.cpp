@@ -52,12 +52,38 @@ void IMTextureView::ReleaseTexture()
 
 void IMTextureView::Draw()
 {
+    const RECT dest = GetRect();
+    const RECT source = GetSourceRect();
+    m_drawn = Drawn{true, m_hasTexture, m_textureIndex, nullptr, dest, source, m_color, m_angle};
     if (m_hasTexture) {
-        const RECT dest = GetRect();
-        const RECT source = GetSourceRect();
         Manager()->DrawTexture(m_textureIndex, &dest, &source, m_color, m_angle);
+        Manager()->ChangedTexels(m_textureIndex, &m_drawn.identity);
     }
     m_dirty = false;
+}
+
+bool IMTextureView::ChangedArea(RECT* area)
+{
+    const RECT r = GetRect();
+    const RECT s = GetSourceRect();
+    if (!m_drawn.valid || m_drawn.hasTexture != m_hasTexture || m_drawn.texture != m_textureIndex ||
+        !(m_drawn.rect == r) || !(m_drawn.source == s) || m_drawn.color != m_color || m_drawn.angle != m_angle) {
+        return false;
+    }
+    *area = RECT{0, 0, 0, 0};
+    if (!m_hasTexture) return true;
+    const void* identity = nullptr;
+    const RECT t = Manager()->ChangedTexels(m_textureIndex, &identity);
+    if (identity != m_drawn.identity) return false;
+    if (IsRectEmpty(&t)) return true;
+    // Only a picture at its own size, unturned, shows each texel in one pixel of its own.
+    if (m_angle != 0.0f || r.right - r.left != s.right - s.left || r.bottom - r.top != s.bottom - s.top) {
+        return false;
+    }
+    const RECT shown{r.left + t.left - s.left - 1, r.top + t.top - s.top - 1, r.left + t.right - s.left + 1,
+                     r.top + t.bottom - s.top + 1};
+    IntersectRect(area, &shown, &r);
+    return true;
 }
 
 bool IMTextureView::HitTest(const POINT& p)

@@ -17,6 +17,8 @@ public:
     void ReleaseTexture();
     void Draw() override;
     bool HitTest(const POINT& point) override;
+    // With the same texture, rectangles, colour and angle as last drawn, only the texels changed since can differ.
+    bool ChangedArea(RECT* area) override;
 
     int GetTextureIndex() const { return m_textureIndex; }
     bool HasTexture() const { return m_hasTexture; }
@@ -31,4 +33,18 @@ protected:
     float m_angle = 0.0f;
     int m_alphaThreshold = 255;
     bool m_hasTexture = false;
+
+private:
+    // What the last Draw was given.
+    struct Drawn {
+        bool valid = false;
+        bool hasTexture = false;
+        int texture = 0;
+        const void* identity = nullptr;
+        RECT rect{0, 0, 0, 0};
+        RECT source{0, 0, 0, 0};
+        D3DCOLOR color = 0;
+        float angle = 0.0f;
+    };
+    Drawn m_drawn;
 };

@@ -23,6 +23,9 @@ public:
     virtual bool HitTest(const POINT& point);
     virtual bool IsDirty() { return m_dirty; }
     virtual void SetDirty(bool dirty) { m_dirty = dirty; }
+    // The part of m_rect where the next Draw differs from the last one, in the coordinates of m_rect, when the view
+    // can tell; false: all of it while dirty.
+    virtual bool ChangedArea(RECT*) { return false; }
 
 protected:
     RECT m_rect{0, 0, 0, 0};

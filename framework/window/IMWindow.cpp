@@ -7,6 +7,7 @@
 
 HWND IMWindow::s_hwnd = nullptr;
 IMWindow* IMWindow::s_window = nullptr;
+bool IMWindow::s_repaintWhole = false;
 
 namespace {
 
@@ -105,15 +106,22 @@ int IMWindow::NextWait() const
     LARGE_INTEGER freq{};
     QueryPerformanceFrequency(&freq);
     const LONGLONG now = Counter();
-    if ((now - m_lastActivity) * 1000 / freq.QuadPart < kQuietMillis) return 1;
-    // Input and posted messages end the wait at once; only the timers need to be waited for.
     LONGLONG wait = kLongestQuietWait;
+    if ((now - m_lastActivity) * 1000 / freq.QuadPart < kQuietMillis) {
+        // Something moves: the next look is due when the next frame can be shown. Input and posted messages end
+        // the wait at once, so a move is still drawn in the frame that follows it.
+        const IMResourceManager* manager = IMResourceManager::s_instance;
+        const LONGLONG refresh = manager != nullptr && manager->GetRefresh() > 0 ? manager->GetRefresh() : kDefaultRefresh;
+        const LONGLONG period = std::max<LONGLONG>(freq.QuadPart / refresh, 1);
+        const LONGLONG sinceFrame = std::max<LONGLONG>(now - m_lastFrame, 0);
+        wait = (period - sinceFrame % period) * 1000 / freq.QuadPart;
+    }
     for (const auto& [id, timer] : m_timers) {
         const LONGLONG due = timer->lastFire + static_cast<LONGLONG>(timer->interval) * freq.QuadPart / 1000;
         const LONGLONG left = (due - now) * 1000 / freq.QuadPart;
-        wait = std::min(wait, std::max<LONGLONG>(left, 1));
+        wait = std::min(wait, left);
     }
-    return static_cast<int>(wait);
+    return static_cast<int>(std::max<LONGLONG>(wait, 1));
 }
 
 LRESULT IMWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -208,13 +216,25 @@ long IMWindow::Render()
     IMResourceManager* manager = IMResourceManager::s_instance;
     if (IsDirty()) {
         IDirect3DDevice9* device = manager->GetDevice();
+        // Only what changed is cleared, painted and sent; the rest of the back buffer already holds the same pixels.
+        const RECT frame{0, 0, manager->GetWidth(), manager->GetHeight()};
+        RECT area = frame;
+        if (!s_repaintWhole) {
+            area = RECT{0, 0, 0, 0};
+            AddDamage(&area, frame, 0, 0);
+        }
+        device->SetScissorRect(&area);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         OnPaint(IMEvent(this, WM_PAINT));
+        NoteShown(VisiblePart(frame, 0, 0));
         manager->CountFrame();
         NoteActivity();
+        m_lastFrame = m_lastActivity;
         device->EndScene();
-        device->Present(nullptr, nullptr, nullptr, nullptr);
+        device->Present(&area, &area, nullptr, nullptr);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
         SetDirty(false);
     } else {
         manager->CountFrame();

@@ -1,11 +1,7 @@
 #include "framework/workbook/IMWorkbook.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -19,6 +15,9 @@
 
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/ReplaceFile.h"
+#include "framework/workbook/SheetName.h"
+#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/WorkbookShape.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Kernel.h"
@@ -61,19 +60,21 @@ std::wstring FromXml(const XMLCh* xml)
     return text;
 }
 
-std::wstring Widen(const std::string& narrow)
+// Texts reach the document as code-page bytes turned back into characters.
+std::u16string XmlOfNarrow(const std::string& narrow)
 {
     std::wstring wide;
     wide.reserve(narrow.size());
     for (char c : narrow) wide += WidenChar(c);
-    return wide;
+    return ToXml(wide);
 }
 
-// Names and texts reach the document as code-page bytes turned back into characters.
-std::u16string XmlOfNarrow(const std::string& narrow) { return ToXml(Widen(narrow)); }
-
-// File names are kept narrow; the file system takes them as UTF-8.
-std::string PathOf(const std::string& narrow) { return platform::ToUtf8(Widen(narrow)); }
+// Paths are taken as they are, in the file system's UTF-8.
+std::string PathOf(const std::wstring& path)
+{
+    if (path.find(L'\0') != std::wstring::npos) throw std::runtime_error("A file name holds a null character");
+    return platform::ToUtf8(path);
+}
 
 std::string Message(const XMLCh* xml) { return platform::ToUtf8(FromXml(xml)); }
 
@@ -87,32 +88,9 @@ public:
 
 ThrowingErrorHandler g_errorHandler;
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    bytes = buffer.str();
-    return !in.bad();
-}
+void Say(const std::wstring& text) { OutputDebugStringW((text + L"\n").c_str()); }
 
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-// Moves a damaged file out of the way under a name of its own; returns that name, or empty when it stays.
-std::string SetAside(const std::string& path)
-{
-    std::string aside = path + ".damaged";
-    for (int n = 2; Exists(aside) && n < 1000; ++n) aside = path + ".damaged." + std::to_string(n);
-    if (Exists(aside) || std::rename(path.c_str(), aside.c_str()) != 0) return {};
-    return aside;
-}
+std::wstring Quoted(const std::string& path) { return L"\"" + platform::FromUtf8(path) + L"\""; }
 
 DOMElement* FirstDescendant(DOMElement* parent, const char16_t* name)
 {
@@ -131,7 +109,7 @@ DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
 }  // namespace
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
-    : m_fileName(NarrowString(file)), m_sheetName(NarrowString(sheet))
+    : m_fileName(PathOf(file)), m_sheetName(platform::ToUtf8(workbook::SheetName(sheet)))
 {
     XMLPlatformUtils::Initialize("en_US");
     try {
@@ -149,10 +127,8 @@ IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
         m_parser->setSecurityManager(m_securityManager.get());
         m_parser->setErrorHandler(&g_errorHandler);
 
-        const std::string path = PathOf(m_fileName);
-        m_document = ParseFile(path);
-        if (m_document == nullptr) m_document = ParseTemplate();
-        SelectWorksheet();
+        m_document = Open();
+        SelectWorksheet(workbook::EarlierSheetName(sheet));
     } catch (...) {
         if (m_document != nullptr) m_document->release();
         m_parser.reset();
@@ -169,20 +145,54 @@ IMWorkbook::~IMWorkbook()
     XMLPlatformUtils::Terminate();
 }
 
-DOMDocument* IMWorkbook::ParseFile(const std::string& path)
+DOMDocument* IMWorkbook::Open()
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return nullptr;
+    const std::string own = m_fileName;
+    const auto begin = [&](const std::string& path, DOMDocument* document) {
+        if (path != own) Say(L"The statistics of " + Quoted(own) + L" go to " + Quoted(path) + L".");
+        m_fileName = path;
+        return document;
+    };
+    // A file that stays where it is, unreadable or damaged, is never saved over: the rows go beside it, to a
+    // name that is free or holds the rows of an earlier such run.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = n == 1 ? own : workbook::NameBeside(own, n);
+        const workbook::ExistingFile file = workbook::ReadExisting(path);
+        if (file.state == workbook::ExistingFile::State::Absent) return begin(path, ParseTemplate());
+        if (file.state == workbook::ExistingFile::State::Unreadable) {
+            Say(L"Statistics workbook " + Quoted(path) + L" cannot be read (" + platform::FromUtf8(file.reason) +
+                L"); it is kept as it is.");
+            continue;
+        }
+        std::string reason;
+        if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document);
+        const std::string aside = workbook::SetAside(path);
+        std::wstring text = L"Statistics workbook " + Quoted(path) + L" is damaged (" + platform::FromUtf8(reason);
+        if (aside.empty()) {
+            Say(text + L"); it could not be set aside and is kept as it is.");
+            continue;
+        }
+        Say(text + L"); it was set aside as " + Quoted(aside) + L"; a new workbook begins.");
+        return begin(path, ParseTemplate());
+    }
+    Say(L"No name beside statistics workbook " + Quoted(own) +
+        L" is free; the statistics can be saved only under another name.");
+    return begin({}, ParseTemplate());
+}
 
-    std::string reason;
+DOMDocument* IMWorkbook::Parse(const std::string& path, const std::string& bytes, std::string& reason)
+{
     try {
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str(), false);
         m_parser->parse(source);
         DOMDocument* document = m_parser->adoptDocument();
-        DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-        if (root != nullptr && XMLString::equals(root->getTagName(), u"Workbook")) return document;
-        if (document != nullptr) document->release();
-        reason = "its root element is not a Workbook";
+        if (document == nullptr) {
+            reason = "it holds no document";
+            return nullptr;
+        }
+        reason = workbook::ShapeFault(*document);
+        if (reason.empty()) return document;
+        document->release();
     } catch (const SAXParseException& e) {
         reason = "line " + std::to_string(e.getLineNumber()) + ": " + Message(e.getMessage());
     } catch (const XMLException& e) {
@@ -190,14 +200,6 @@ DOMDocument* IMWorkbook::ParseFile(const std::string& path)
     } catch (const DOMException& e) {
         reason = Message(e.getMessage());
     }
-
-    const std::string aside = SetAside(path);
-    std::wstring text = L"Statistics workbook \"" + platform::FromUtf8(path) + L"\" is damaged (" +
-                        platform::FromUtf8(reason) + L"); ";
-    text += aside.empty() ? L"it could not be set aside; "
-                          : L"it was set aside as \"" + platform::FromUtf8(aside) + L"\"; ";
-    text += L"a new workbook begins.\n";
-    OutputDebugStringW(text.c_str());
     return nullptr;
 }
 
@@ -209,17 +211,27 @@ DOMDocument* IMWorkbook::ParseTemplate()
     return m_parser->adoptDocument();
 }
 
-void IMWorkbook::SelectWorksheet()
+DOMElement* IMWorkbook::FindWorksheet(const std::u16string& name) const
 {
-    DOMElement* root = m_document->getDocumentElement();
-    const std::u16string name = XmlOfNarrow(m_sheetName);
-    DOMNodeList* sheets = root->getElementsByTagName(u"Worksheet");
+    DOMNodeList* sheets = m_document->getDocumentElement()->getElementsByTagName(u"Worksheet");
     for (XMLSize_t i = 0; i < sheets->getLength(); ++i) {
         auto* sheet = static_cast<DOMElement*>(sheets->item(i));
-        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) {
-            m_worksheet = sheet;
-            return;
-        }
+        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) return sheet;
+    }
+    return nullptr;
+}
+
+void IMWorkbook::SelectWorksheet(const std::optional<std::wstring>& earlierName)
+{
+    DOMElement* root = m_document->getDocumentElement();
+    const std::u16string name = ToXml(platform::FromUtf8(m_sheetName));
+    m_worksheet = FindWorksheet(name);
+    if (m_worksheet != nullptr) return;
+    // The pupil's worksheet from an earlier version takes the name that spreadsheet programs accept.
+    if (earlierName.has_value()) m_worksheet = FindWorksheet(ToXml(*earlierName));
+    if (m_worksheet != nullptr) {
+        m_worksheet->setAttribute(u"ss:Name", name.c_str());
+        return;
     }
     m_worksheet = Append(m_document, root, u"Worksheet");
     m_worksheet->setAttribute(u"ss:Name", name.c_str());
@@ -255,7 +267,10 @@ void IMWorkbook::AddEmptyRow() { Append(m_document, Table(), u"Row"); }
 
 void IMWorkbook::Save(std::wstring path)
 {
-    const std::string target = PathOf(path.empty() ? m_fileName : NarrowString(path));
+    if (path.empty() && m_fileName.empty()) {
+        throw std::runtime_error("The statistics workbook has no file of its own: save it under another name");
+    }
+    const std::string target = path.empty() ? m_fileName : PathOf(path);
     auto* ls = static_cast<DOMImplementationLS*>(m_implementation);
     MemBufFormatTarget buffer;
     DOMLSSerializer* serializer = ls->createLSSerializer();
@@ -335,4 +350,4 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     EndDoc(dc);
 }
 
-std::wstring WidenString(const IMWorkbook& workbook) { return Widen(workbook.m_fileName); }
+std::wstring WidenString(const IMWorkbook& workbook) { return platform::FromUtf8(workbook.m_fileName); }

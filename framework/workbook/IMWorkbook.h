@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <xercesc/util/XercesDefs.hpp>
@@ -21,7 +22,9 @@ XERCES_CPP_NAMESPACE_END
 class IMWorkbook {
 public:
     // Reads the file when it exists (a damaged one is set aside and a new workbook begins) or starts from the
-    // built-in empty workbook, then selects the pupil's worksheet, appending it when the file has none.
+    // built-in empty workbook, then selects the pupil's worksheet (named by workbook::SheetName), appending it
+    // when the file has none. A file that can be neither read nor set aside is kept, and the workbook's own file
+    // becomes a name beside it.
     IMWorkbook(std::wstring file, std::wstring sheet);
     ~IMWorkbook();
     IMWorkbook(const IMWorkbook&) = delete;
@@ -31,6 +34,7 @@ public:
     void AddEmptyRow();
     // Writes the document to path, or to the workbook's own file when path is empty. The file is replaced only
     // once the whole document is written; on failure a std::runtime_error leaves and the old file is untouched.
+    // Paths are used as they are, never narrowed.
     void Save(std::wstring path);
     // Prints the header pairs and the worksheet's rows as the print job "Print1: Printing".
     void Print(HDC dc, std::map<std::wstring, std::wstring> header);
@@ -39,14 +43,16 @@ public:
 
 private:
     xercesc::DOMElement* Table();
-    xercesc::DOMDocument* ParseFile(const std::string& path);
+    xercesc::DOMDocument* Open();
+    xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
     xercesc::DOMDocument* ParseTemplate();
-    void SelectWorksheet();
+    xercesc::DOMElement* FindWorksheet(const std::u16string& name) const;
+    void SelectWorksheet(const std::optional<std::wstring>& earlierName);
 
     xercesc::DOMDocument* m_document = nullptr;
     xercesc::DOMElement* m_worksheet = nullptr;
-    std::string m_fileName;
-    std::string m_sheetName;
+    std::string m_fileName;   // UTF-8; empty when no file can be the workbook's own
+    std::string m_sheetName;  // UTF-8
     xercesc::DOMImplementation* m_implementation = nullptr;
     std::unique_ptr<xercesc::SecurityManager> m_securityManager;
     std::unique_ptr<xercesc::XercesDOMParser> m_parser;
@@ -58,5 +64,5 @@ char NarrowChar(wchar_t c);
 wchar_t WidenChar(char c);
 // NarrowChar over the text, leaving out the control characters that XML cannot hold.
 std::string NarrowString(const std::wstring& text);
-// The workbook's own file name, widened byte by byte.
+// The workbook's own file name, or empty when it has none (no name beside an unusable file was free).
 std::wstring WidenString(const IMWorkbook& workbook);

@@ -1,4 +1,4 @@
-// Narrow names and texts are bytes of the Cyrillic code page, as the workbook stores them.
+// Narrow texts are bytes of the Cyrillic code page, as the workbook stores them.
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/win/CodePage.h"
 

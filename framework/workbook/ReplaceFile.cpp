@@ -1,10 +1,14 @@
 #include "framework/workbook/ReplaceFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace workbook {
@@ -16,18 +20,73 @@ namespace {
     throw std::runtime_error(what + " \"" + path + "\": " + std::strerror(error));
 }
 
-// Opens a new file in the folder of path; O_EXCL keeps it from ever being someone else's file.
-int CreateBeside(const std::string& path, std::string& created)
+struct Place {
+    std::string folder;  // with its trailing slash, or empty for the current folder
+    std::string name;
+};
+
+Place PlaceOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == std::string::npos) return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// ".<name>.<one to six digits>.tmp": the files that saves of name write before the rename.
+bool IsTemporaryOf(const std::string& entry, const std::string& name)
+{
+    const std::string head = "." + name + ".";
+    const std::string tail = ".tmp";
+    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string digits = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A save holds a lock on its temporary file until it is renamed, so a file of the pattern that can be locked was
+// left by a save that died. It is removed only while locked and only when the name still leads to it.
+void RemoveStaleTemporaries(const Place& place)
+{
+    DIR* dir = ::opendir(place.folder.empty() ? "." : place.folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, place.name)) continue;
+        const std::string path = place.folder + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Opens a new file in the folder of path, locked; O_EXCL keeps it from ever being someone else's file.
+int CreateBeside(const Place& place, std::string& created)
+{
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = folder + "." + base + "." + std::to_string(random() % 1000000) + ".tmp";
+        char number[8];
+        std::snprintf(number, sizeof number, "%06u", static_cast<unsigned>(random() % 1000000));
+        created = place.folder + "." + place.name + "." + number + ".tmp";
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return fd;
+        }
+        // A cleaner may have taken it for a dead save's between the open and the lock. Where the file system
+        // has no locks, no cleaner can lock it either.
+        struct stat info {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -35,8 +94,11 @@ int CreateBeside(const std::string& path, std::string& created)
 
 void ReplaceFile(const std::string& path, std::string_view bytes)
 {
+    const Place place = PlaceOf(path);
+    RemoveStaleTemporaries(place);
+
     std::string temporary;
-    const int fd = CreateBeside(path, temporary);
+    const int fd = CreateBeside(place, temporary);
     if (fd < 0) Fail("Cannot create a file beside", path, errno);
 
     int error = 0;
@@ -52,15 +114,15 @@ void ReplaceFile(const std::string& path, std::string_view bytes)
         }
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    // Renamed while still open and locked, so no cleaner takes it for a dead save's.
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    ::close(fd);  // the data is on the disk already: fsync reported any write error
     if (error != 0) {
         ::unlink(temporary.c_str());
         Fail("Cannot write", path, error);
     }
     // The rename itself is durable only once the folder is flushed.
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = place.folder.empty() ? "." : place.folder;
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

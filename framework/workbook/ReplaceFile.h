@@ -7,7 +7,8 @@
 namespace workbook {
 
 // Writes the bytes to a new file beside path, flushes it to the disk and renames it over path. Throws
-// std::runtime_error (and removes the new file) when any step fails; path is then as it was.
+// std::runtime_error (and removes the new file) when any step fails; path is then as it was. Temporary files that
+// saves of path which died left beside it are removed first; those of saves still running are left alone.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace workbook

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/RawEvent.h"
+#include "platform/win/Types.h"
 
 namespace platform {
 
@@ -35,8 +36,8 @@ public:
 
     virtual void SetCursorVisible(bool visible) = 0;
 
-    // Shows one finished frame of B, G, R, A bytes.
-    virtual void Present(const std::uint8_t* pixels, int width, int height, int pitch) = 0;
+    // Shows one finished frame of B, G, R, A bytes. Only `area` of it changed since the last one; null: all of it.
+    virtual void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area) = 0;
 };
 
 // The active backend; the real one unless a test selected the headless one first.

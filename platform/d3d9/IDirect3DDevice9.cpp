@@ -8,10 +8,10 @@
 #include "platform/d3d9/IDirect3DTexture9.h"
 #include "platform/d3d9/IDirect3DVertexBuffer9.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
+#include "platform/win/User.h"
 
 namespace {
 
-constexpr UINT kMaxTextureSize = 4096;
 constexpr DWORD kFanFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 UINT FullChainLevels(UINT width, UINT height)
@@ -30,7 +30,8 @@ UINT FullChainLevels(UINT width, UINT height)
 IDirect3DDevice9::IDirect3DDevice9(int width, int height)
     : m_width(width), m_height(height), m_backBuffer(static_cast<std::size_t>(width) * height * 4),
       m_generation(platform::SoftwareDeviceControl::Generation()),
-      m_viewport{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f}
+      m_viewport{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f},
+      m_scissor{0, 0, width, height}
 {
     // Direct3D's defaults for the states the pipeline reads.
     m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
@@ -100,15 +101,12 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
 HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float, DWORD)
 {
     if ((flags & D3DCLEAR_TARGET) == 0) return D3D_OK;
-    const int vx0 = static_cast<int>(std::min<DWORD>(m_viewport.X, static_cast<DWORD>(m_width)));
-    const int vy0 = static_cast<int>(std::min<DWORD>(m_viewport.Y, static_cast<DWORD>(m_height)));
-    const int vx1 = static_cast<int>(std::min<DWORD>(m_viewport.X + m_viewport.Width, static_cast<DWORD>(m_width)));
-    const int vy1 = static_cast<int>(std::min<DWORD>(m_viewport.Y + m_viewport.Height, static_cast<DWORD>(m_height)));
+    const platform::d3d9::ClipRect area = DrawableArea();
     auto fill = [&](int x0, int y0, int x1, int y1) {
-        x0 = std::max(x0, vx0);
-        y0 = std::max(y0, vy0);
-        x1 = std::min(x1, vx1);
-        y1 = std::min(y1, vy1);
+        x0 = std::max(x0, area.left);
+        y0 = std::max(y0, area.top);
+        x1 = std::min(x1, area.right);
+        y1 = std::min(y1, area.bottom);
         if (x0 >= x1 || y0 >= y1) return;
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(m_backBuffer.data() + static_cast<std::size_t>(y) * m_width * 4);
@@ -116,11 +114,27 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
         }
     };
     if (count == 0 || rects == nullptr) {
-        fill(vx0, vy0, vx1, vy1);
+        fill(area.left, area.top, area.right, area.bottom);
     } else {
         for (DWORD i = 0; i < count; ++i) fill(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     }
     return D3D_OK;
+}
+
+platform::d3d9::ClipRect IDirect3DDevice9::DrawableArea() const
+{
+    platform::d3d9::ClipRect area{
+        static_cast<int>(std::min<DWORD>(m_viewport.X, static_cast<DWORD>(m_width))),
+        static_cast<int>(std::min<DWORD>(m_viewport.Y, static_cast<DWORD>(m_height))),
+        static_cast<int>(std::min<DWORD>(m_viewport.X + m_viewport.Width, static_cast<DWORD>(m_width))),
+        static_cast<int>(std::min<DWORD>(m_viewport.Y + m_viewport.Height, static_cast<DWORD>(m_height)))};
+    if (m_renderStates[D3DRS_SCISSORTESTENABLE] != FALSE) {
+        area.left = std::max<int>(area.left, m_scissor.left);
+        area.top = std::max<int>(area.top, m_scissor.top);
+        area.right = std::min<int>(area.right, m_scissor.right);
+        area.bottom = std::min<int>(area.bottom, m_scissor.bottom);
+    }
+    return area;
 }
 
 HRESULT IDirect3DDevice9::BeginScene()
@@ -137,10 +151,14 @@ HRESULT IDirect3DDevice9::EndScene()
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*)
+HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT*, HWND, const void*)
 {
     if (IsLost()) return D3DERR_DEVICELOST;
-    platform::CurrentBackend().Present(m_backBuffer.data(), m_width, m_height, m_width * 4);
+    // The source rectangle is all that changed: the backend sends only that.
+    RECT area{0, 0, m_width, m_height};
+    if (source != nullptr) IntersectRect(&area, source, &area);
+    platform::CurrentBackend().Present(m_backBuffer.data(), m_width, m_height, m_width * 4,
+                                       source != nullptr ? &area : nullptr);
     return D3D_OK;
 }
 
@@ -153,6 +171,20 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport)
         return D3DERR_INVALIDCALL;
     }
     m_viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect)
+{
+    if (rect == nullptr || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
+    m_scissor = *rect;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetScissorRect(RECT* rect) const
+{
+    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    *rect = m_scissor;
     return D3D_OK;
 }
 
@@ -251,9 +283,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
                    static_cast<int>(m_texture->Width() * 4), m_texture->Format() == D3DFMT_X8R8G8B8};
     }
     const platform::d3d9::RenderTarget target{m_backBuffer.data(), m_width, m_height, m_width * 4};
-    const platform::d3d9::ClipRect clip{
-        static_cast<int>(m_viewport.X), static_cast<int>(m_viewport.Y),
-        static_cast<int>(m_viewport.X + m_viewport.Width), static_cast<int>(m_viewport.Y + m_viewport.Height)};
-    m_pipeline.Draw(target, clip, texture, state, vertices, static_cast<int>(vertexCount));
+    m_pipeline.Draw(target, DrawableArea(), texture, state, vertices, static_cast<int>(vertexCount));
+    // What the texture held has now been drawn: later changes are new.
+    if (m_texture != nullptr) m_texture->ClearDirtyRect();
     return D3D_OK;
 }

@@ -16,6 +16,9 @@ struct IDirect3DVertexShader9;
 
 class IDirect3DDevice9 : public platform::d3d9::D3DObject {
 public:
+    // The longest side of a texture the device makes: larger requests fail.
+    static constexpr UINT kMaxTextureSize = 4096;
+
     HRESULT TestCooperativeLevel() const;
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -30,6 +33,9 @@ public:
 
     HRESULT SetViewport(const D3DVIEWPORT9* viewport);
     HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+    // While D3DRS_SCISSORTESTENABLE is set, Clear and DrawPrimitive touch only pixels inside this rectangle too.
+    HRESULT SetScissorRect(const RECT* rect);
+    HRESULT GetScissorRect(RECT* rect) const;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
@@ -50,12 +56,15 @@ private:
     IDirect3DDevice9(int width, int height);
     ~IDirect3DDevice9() override;
     bool IsLost() const;
+    // The viewport, narrowed by the scissor rectangle while the scissor test is on.
+    platform::d3d9::ClipRect DrawableArea() const;
 
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_backBuffer;
     unsigned m_generation;  // the display generation the device was made in
     D3DVIEWPORT9 m_viewport;
+    RECT m_scissor;
     bool m_inScene = false;
 
     std::array<DWORD, kD3DRenderStateCount> m_renderStates{};

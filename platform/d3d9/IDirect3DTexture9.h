@@ -14,6 +14,11 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(UINT level);
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+    // Marks part of level 0 as changed (null: all of it); a lock does so by itself for what it covers unless it is
+    // read-only or asks for D3DLOCK_NO_DIRTY_UPDATE.
+    HRESULT AddDirtyRect(const RECT* rect);
+    // What changed since the device last drew with the texture; empty when nothing did.
+    const RECT& DirtyRect() const { return m_dirty; }
     DWORD GetLevelCount() const { return m_levels; }
 
     // For the device's pipeline.
@@ -26,6 +31,8 @@ private:
     friend class IDirect3DDevice9;
     IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~IDirect3DTexture9() override;
+    // The device has drawn with what the texture holds now.
+    void ClearDirtyRect() { m_dirty = RECT{0, 0, 0, 0}; }
 
     UINT m_width;
     UINT m_height;
@@ -34,5 +41,6 @@ private:
     D3DFORMAT m_format;
     D3DPOOL m_pool;
     bool m_locked = false;
+    RECT m_dirty;
     platform::ZeroPages m_bits;
 };

@@ -104,6 +104,7 @@ protected:
 };
 using LPDIRECTSOUND8 = IDirectSound8*;
 
-// Opens the default output. Headless, a virtual device whose play cursors follow the manual clock; else an SDL2
-// audio device. DSERR_NODRIVER when there is no device.
+// Opens the default output. Headless, a virtual device whose play cursors follow the manual clock (DSERR_NODRIVER
+// while the tests say it is missing); else an SDL2 audio device that opens in the background: its buffers wait until
+// it is open, and play on in silence, at their pace, when it cannot open.
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, IUnknown* outer);

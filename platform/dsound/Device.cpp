@@ -1,7 +1,5 @@
 #include "platform/dsound/Device.h"
 
-#include <SDL.h>
-
 #include "platform/core/Backend.h"
 #include "platform/dsound/PrimaryBuffer.h"
 #include "platform/dsound/SecondaryBuffer.h"
@@ -12,15 +10,6 @@ const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x0
 const IID IID_IDirectSoundBuffer8 = {0x6825A449, 0x7524, 0x4D82, {0x92, 0x0F, 0x50, 0xE3, 0x6A, 0xB3, 0xAB, 0x1E}};
 
 namespace platform::dsound {
-
-Device::~Device()
-{
-    if (m_sdlDevice != 0) {
-        // Closing waits for a running callback, so the mixer outlives every use.
-        SDL_CloseAudioDevice(m_sdlDevice);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
 
 ULONG Device::Release()
 {
@@ -68,27 +57,12 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, IUnknown* outer)
         if (VirtualDeviceMissing()) return DSERR_NODRIVER;
         auto mixer = std::make_shared<Mixer>(true);
         RegisterVirtualMixer(mixer);
-        *out = new Device(mixer, 0);
+        *out = new Device(mixer, nullptr);
         return DS_OK;
     }
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
+    // The device exists at once; its output opens meanwhile, or turns out missing, without holding up the window.
     auto mixer = std::make_shared<Mixer>(false);
-    SDL_AudioSpec want{};
-    want.freq = kOutputRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Mixer::SdlCallback;
-    want.userdata = mixer.get();
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware takes.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return DSERR_NODRIVER;
-    }
-    *out = new Device(mixer, id);
-    SDL_PauseAudioDevice(id, 0);
+    *out = new Device(mixer, std::make_unique<SdlOutput>(mixer));
     return DS_OK;
 }

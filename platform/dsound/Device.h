@@ -7,13 +7,17 @@
 
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/Mixer.h"
+#include "platform/dsound/SdlOutput.h"
 
 namespace platform::dsound {
 
 class Device final : public IDirectSound8 {
 public:
-    // sdlDevice is 0 for the virtual device.
-    Device(std::shared_ptr<Mixer> mixer, std::uint32_t sdlDevice) : m_mixer(std::move(mixer)), m_sdlDevice(sdlDevice) {}
+    // output is null for the virtual device.
+    Device(std::shared_ptr<Mixer> mixer, std::unique_ptr<SdlOutput> output)
+        : m_mixer(std::move(mixer)), m_output(std::move(output))
+    {
+    }
 
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override;
@@ -21,10 +25,10 @@ public:
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* out, IUnknown* outer) override;
 
 private:
-    ~Device();
+    ~Device() = default;
 
     std::shared_ptr<Mixer> m_mixer;
-    std::uint32_t m_sdlDevice;
+    std::unique_ptr<SdlOutput> m_output;
     std::atomic<ULONG> m_refs{1};
 };
 

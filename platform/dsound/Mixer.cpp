@@ -15,6 +15,13 @@ Mixer::Mixer(bool clocked) : m_clocked(clocked)
     if (m_clocked) m_startMicros = CurrentBackend().NowMicros();
 }
 
+void Mixer::StartClockLocked()
+{
+    m_clocked = true;
+    m_startMicros = CurrentBackend().NowMicros();
+    m_mixedFrames = 0;
+}
+
 void Mixer::AddVoice(Voice* voice) { m_voices.push_back(voice); }
 
 void Mixer::RemoveVoice(Voice* voice) { std::erase(m_voices, voice); }

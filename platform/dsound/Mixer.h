@@ -29,13 +29,14 @@ public:
     explicit Mixer(bool clocked);
 
     std::mutex& Mutex() { return m_mutex; }
-    bool Clocked() const { return m_clocked; }
 
     // The cooperative level set on the device (its buffers check it).
     DWORD CooperativeLevel() const { return m_level; }
     void SetCooperativeLevel(DWORD level) { m_level = level; }
 
     // The rest is called with the mutex held.
+    // The output could not be opened: from now on the voices advance with the backend's clock, in silence.
+    void StartClockLocked();
     void AddVoice(Voice* voice);
     void RemoveVoice(Voice* voice);
     // Adds frames of every playing voice into out (interleaved stereo), or only advances them when out is null.
@@ -55,7 +56,7 @@ private:
     static void MixVoice(Voice& voice, std::int32_t* acc, std::size_t frames);
 
     std::mutex m_mutex;
-    const bool m_clocked;
+    bool m_clocked;
     DWORD m_level = 0;
     std::vector<Voice*> m_voices;
     std::vector<std::int32_t> m_acc;

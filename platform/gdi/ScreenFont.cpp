@@ -8,7 +8,6 @@
 #include FT_MODULE_H
 
 #include "platform/gdi/FaceCell.h"
-#include "platform/gdi/FaceMatch.h"
 #include "platform/gdi/NativeOutline.h"
 #include "platform/text/Utf8.h"
 
@@ -27,8 +26,13 @@ LONG Ceil(FT_Pos v) { return static_cast<LONG>((v + 63) >> 6); }
 }  // namespace
 
 ScreenFont::ScreenFont(const std::wstring& face, int height, int weight, bool italic, bool underline, BYTE charSet)
+    : ScreenFont(MatchFace(ToUtf8(face), weight >= FW_BOLD, italic), height, weight, italic, underline, charSet)
 {
-    const MatchedFace matched = MatchFace(ToUtf8(face), weight >= FW_BOLD, italic);
+}
+
+ScreenFont::ScreenFont(const MatchedFace& matched, int height, int weight, bool italic, bool underline,
+                       BYTE charSet)
+{
     m_family = matched.family;
     if (matched.file.empty() || FT_Init_FreeType(&m_library) != 0) {
         m_library = nullptr;

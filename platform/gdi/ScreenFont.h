@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/FaceMatch.h"
 #include "platform/win/Gdi.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
@@ -15,6 +16,8 @@ namespace platform {
 class ScreenFont final : public HFONT__ {
 public:
     ScreenFont(const std::wstring& face, int height, int weight, bool italic, bool underline, BYTE charSet);
+    // The face in a given font file, as fontconfig would have named it.
+    ScreenFont(const MatchedFace& matched, int height, int weight, bool italic, bool underline, BYTE charSet);
     ~ScreenFont() override;
     ScreenFont(const ScreenFont&) = delete;
     ScreenFont& operator=(const ScreenFont&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -56,15 +57,25 @@ void HeadlessBackend::Wake()
     m_wake.notify_all();
 }
 
-void HeadlessBackend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+void HeadlessBackend::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
 {
     if (pixels == nullptr || width <= 0 || height <= 0) return;
+    // Like a window, the frame keeps what was not sent: a frame of another size starts over, whole.
+    RECT sent{0, 0, width, height};
+    if (area != nullptr && width == m_frameWidth && height == m_frameHeight) {
+        sent = RECT{std::clamp<LONG>(area->left, 0, width), std::clamp<LONG>(area->top, 0, height),
+                    std::clamp<LONG>(area->right, 0, width), std::clamp<LONG>(area->bottom, 0, height)};
+    }
+    if (sent.left >= sent.right || sent.top >= sent.bottom) sent = RECT{0, 0, 0, 0};
+    m_lastSent = sent;
     m_frameWidth = width;
     m_frameHeight = height;
     m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(m_frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
-                    pixels + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
+    for (LONG y = sent.top; y < sent.bottom && sent.left < sent.right; ++y) {
+        std::memcpy(m_frame.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(sent.left)) * 4,
+                    pixels + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(sent.left) * 4,
+                    static_cast<std::size_t>(sent.right - sent.left) * 4);
     }
     ++m_framesPresented;
 }

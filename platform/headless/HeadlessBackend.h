@@ -28,7 +28,7 @@ public:
 
     std::int64_t NowMicros() override { return m_clock.load(); }
     void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
-    void Present(const std::uint8_t* pixels, int width, int height, int pitch) override;
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area) override;
 
     // Test controls.
     void Inject(const RawEvent& event);
@@ -56,6 +56,8 @@ public:
     int FrameWidth() const { return m_frameWidth; }
     int FrameHeight() const { return m_frameHeight; }
     int FramesPresented() const { return m_framesPresented; }
+    // What the last presentation sent, in frame pixels; empty when it sent nothing.
+    const RECT& LastSentArea() const { return m_lastSent; }
     // The pixel at (x, y) as 0xAARRGGBB, or 0 outside the frame.
     std::uint32_t PixelAt(int x, int y) const;
 
@@ -79,6 +81,7 @@ private:
     int m_frameWidth = 0;
     int m_frameHeight = 0;
     int m_framesPresented = 0;
+    RECT m_lastSent{0, 0, 0, 0};
 };
 
 // Selects a fresh headless backend (and a fresh platform state) and returns it.

@@ -19,6 +19,11 @@ void RegisterEmbeddedResources(const EmbeddedResource* table, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) Table().push_back(&table[i]);
 }
 
+void UnregisterEmbeddedResources(const EmbeddedResource* table, std::size_t count)
+{
+    std::erase_if(Table(), [&](const EmbeddedResource* r) { return r >= table && r < table + count; });
+}
+
 const EmbeddedResource* FindEmbeddedResource(unsigned type, unsigned id)
 {
     for (const EmbeddedResource* r : Table()) {

@@ -17,6 +17,8 @@ struct EmbeddedResource {
 
 // Called by the generated table of each program or test; tables add up.
 void RegisterEmbeddedResources(const EmbeddedResource* table, std::size_t count);
+// Takes a table's entries back out, for tables that live shorter than the program.
+void UnregisterEmbeddedResources(const EmbeddedResource* table, std::size_t count);
 
 const EmbeddedResource* FindEmbeddedResource(unsigned type, unsigned id);
 const EmbeddedResource* FindEmbeddedArray(std::string_view name);

@@ -26,6 +26,8 @@ public:
     void Wait(int milliseconds);
     // Callable from any thread.
     void Wake();
+    // The eventfd Wake writes to; writing to it is safe in a signal handler.
+    int WakeDescriptor() const { return m_wakeFd; }
 
 private:
     _XDisplay* m_display = nullptr;

@@ -1,12 +1,14 @@
 #include "platform/sdl2/Sdl2Backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "platform/core/InputTranslator.h"
+#include "platform/sdl2/Termination.h"
 #include "platform/sdl2/X11Session.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Kernel.h"
@@ -18,6 +20,7 @@ Sdl2Backend::Sdl2Backend() = default;
 
 Sdl2Backend::~Sdl2Backend()
 {
+    WakeOnTermination(-1);
     DestroyWindow();
     if (m_videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -29,18 +32,50 @@ bool Sdl2Backend::InitVideo()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL would notice a termination signal only while pumping; ours wake the loop.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchTerminationSignals();
+    WakeOnTermination(m_waiter.WakeDescriptor());
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool userChose = chosen != nullptr && *chosen != '\0';
+    if (!userChose) {
+        // Left alone, SDL falls back to a driver that shows nothing. Wayland is tried only where a compositor is
+        // named: its client library complains on standard error when it has nowhere to look.
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "x11,wayland" : "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        OutputDebugStringW((L"SDL video: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        if (userChose) {
+            OutputDebugStringW((L"SDL video: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        } else {
+            NoDisplay();
+        }
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (!userChose && name != "x11" && name != "wayland") {
+        // Nothing on screen for a pupil to see: a driver chosen on purpose (for tests) is another matter.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        NoDisplay();
         return false;
     }
     m_videoReady = true;
     m_wakeEvent = SDL_RegisterEvents(1);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver != nullptr ? driver : "";
-    if (name == "offscreen" || name == "dummy") {
-        OutputDebugStringW((L"No display reachable: SDL uses its " + FromUtf8(name) + L" video driver\n").c_str());
+    if (name == "x11") {
+        EndProcessWhenDisplayLost();
+        // SDL ignores its window's destruction by another client; the raw events show it.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     return true;
+}
+
+void Sdl2Backend::NoDisplay()
+{
+    const char* display = SDL_getenv("DISPLAY");
+    const std::wstring named =
+        display != nullptr && *display != '\0' ? L"DISPLAY=" + FromUtf8(display) : std::wstring(L"DISPLAY unset");
+    OutputDebugStringW((L"No display reachable (" + named + L"): the program needs an X or Wayland display\n").c_str());
 }
 
 bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup)
@@ -80,6 +115,11 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
     m_presented = false;
     SDL_StartTextInput();
     m_waiter.Attach(m_window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        WatchWindow(info.info.x11.display, info.info.x11.window);
+    }
     return true;
 }
 
@@ -104,10 +144,11 @@ void Sdl2Backend::DestroyWindow()
     m_waiter.Detach();
     m_presenter.Detach();
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    ForgetWindow();
     m_window = nullptr;
 }
 
-void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
 {
     // Frames go out at most once per refresh of the display, as a presentation that waits for the vertical blank.
     // While a pupil drags, the moves that arrive meanwhile are all handled before the next frame.
@@ -116,7 +157,7 @@ void Sdl2Backend::Present(const std::uint8_t* pixels, int width, int height, int
     if (m_presented && now < due) {
         SDL_Delay(static_cast<Uint32>((due - now + 999) / 1000));
     }
-    m_presenter.Present(pixels, width, height, pitch);
+    m_presenter.Present(pixels, width, height, pitch, area);
     m_lastPresent = std::max(now, due);
     m_presented = true;
 }
@@ -126,7 +167,7 @@ void Sdl2Backend::PumpEvents(InputTranslator& translator)
     if (!m_videoReady) return;
     // The loop comes here a thousand times a second: reading the X connection only when it has something keeps
     // an idle program idle. Events SDL queued by itself are taken either way.
-    // SDL turns termination signals into events only while pumping: pump now and then in any case.
+    // SDL does some of its work only while pumping (it keeps the screen saver off): pump now and then in any case.
     const std::int64_t now = NowMicros();
     if (m_waiter.InputPending() || now - m_lastPump > kPumpAnywayMicros) {
         m_lastPump = now;
@@ -134,6 +175,12 @@ void Sdl2Backend::PumpEvents(InputTranslator& translator)
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event, translator);
+    if (TakeTerminationRequest() || TakeWindowDestroyed()) {
+        // Asked to end, or left without a window: the program closes as on the system's close.
+        RawEvent raw;
+        raw.type = RawEventType::CloseRequested;
+        translator.Translate(raw);
+    }
 }
 
 void Sdl2Backend::WaitForEvents(int milliseconds)
@@ -262,11 +309,9 @@ void Sdl2Backend::Translate(const SDL_Event& event, InputTranslator& translator)
         default: return;
         }
         break;
-    case SDL_QUIT:
-        // A termination signal asks the program to close as a system close does; after the window's own close
-        // event the window is gone and this reaches no one.
-        raw.type = RawEventType::CloseRequested;
-        break;
+    case SDL_SYSWMEVENT:
+        if (event.syswm.msg->subsystem == SDL_SYSWM_X11) NoteX11Event(event.syswm.msg->msg.x11.event);
+        return;
     default:
         return;  // the wake event and everything else
     }

@@ -32,12 +32,13 @@ public:
 
     std::int64_t NowMicros() override;
     void SetCursorVisible(bool visible) override;
-    void Present(const std::uint8_t* pixels, int width, int height, int pitch) override;
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area) override;
 
     SDL_Window* Window() const { return m_window; }
 
 private:
     bool InitVideo();
+    static void NoDisplay();
     void Translate(const SDL_Event& event, InputTranslator& translator);
 
     bool m_videoReady = false;

@@ -36,6 +36,7 @@ void WindowPresenter::Attach(SDL_Window* window, int frameWidth, int frameHeight
     m_frameWidth = frameWidth;
     m_frameHeight = frameHeight;
     m_last.assign(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4, 0);
+    m_lastKept = true;
     m_stale = true;
     int w = frameWidth;
     int h = frameHeight;
@@ -81,9 +82,10 @@ void WindowPresenter::PresentBlack()
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(m_window);
     std::fill(m_last.begin(), m_last.end(), 0);
+    m_lastKept = true;
 }
 
-void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height, int pitch)
+void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
 {
     if (m_window == nullptr || pixels == nullptr || width != m_frameWidth || height != m_frameHeight) return;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
@@ -92,33 +94,50 @@ void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height,
 
     RECT changed{0, 0, width, height};
     if (!m_stale) {
-        const auto diff = ChangedRect(m_last.data(), pixels, width, height, pitch);
+        std::optional<RECT> diff;
+        if (area != nullptr) {
+            if (area->left < area->right && area->top < area->bottom) diff = *area;
+        } else if (m_lastKept) {
+            diff = ChangedRect(m_last.data(), pixels, width, height, pitch);
+        } else {
+            diff = changed;
+        }
         if (!diff) return;
         // One pixel more on each side, so that scaled edges are sampled the same as in a whole-frame blit.
         changed = RECT{std::max<LONG>(diff->left - 1, 0), std::max<LONG>(diff->top - 1, 0),
                        std::min<LONG>(diff->right + 1, width), std::min<LONG>(diff->bottom + 1, height)};
     }
-    for (LONG y = changed.top; y < changed.bottom; ++y) {
-        std::memcpy(m_last.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4 +
-                        static_cast<std::size_t>(changed.left) * 4,
-                    pixels + static_cast<std::ptrdiff_t>(y) * pitch + changed.left * 4,
-                    static_cast<std::size_t>(changed.right - changed.left) * 4);
+    // A caller that says what changed keeps the whole frame itself: it is read in place, and no copy is kept for
+    // comparisons.
+    const std::uint8_t* source = pixels;
+    int sourcePitch = pitch;
+    if (area == nullptr) {
+        for (LONG y = changed.top; y < changed.bottom; ++y) {
+            std::memcpy(m_last.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4 +
+                            static_cast<std::size_t>(changed.left) * 4,
+                        pixels + static_cast<std::ptrdiff_t>(y) * pitch + changed.left * 4,
+                        static_cast<std::size_t>(changed.right - changed.left) * 4);
+        }
+        source = m_last.data();
+        sourcePitch = width * 4;
     }
+    m_lastKept = area == nullptr;
 
     // B, G, R, A bytes are ARGB8888 words on a little-endian machine.
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(m_last.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+    // The surface is only read from.
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source), width, height, 32,
+                                                            sourcePitch, SDL_PIXELFORMAT_ARGB8888);
     if (frame == nullptr) return;
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     if (m_stale) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect source{static_cast<int>(changed.left), static_cast<int>(changed.top),
-                    static_cast<int>(changed.right - changed.left), static_cast<int>(changed.bottom - changed.top)};
+    SDL_Rect part{static_cast<int>(changed.left), static_cast<int>(changed.top),
+                  static_cast<int>(changed.right - changed.left), static_cast<int>(changed.bottom - changed.top)};
     SDL_Rect target;
     Scaled(changed, &target);
     if (m_scale == 1.0) {
-        SDL_BlitSurface(frame, &source, surface, &target);
+        SDL_BlitSurface(frame, &part, surface, &target);
     } else {
-        SDL_BlitScaled(frame, &source, surface, &target);
+        SDL_BlitScaled(frame, &part, surface, &target);
     }
     SDL_FreeSurface(frame);
     if (m_stale) {

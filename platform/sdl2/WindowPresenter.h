@@ -29,7 +29,8 @@ public:
     }
 
     void PresentBlack();
-    void Present(const std::uint8_t* pixels, int width, int height, int pitch);
+    // `area` is what changed since the last frame; without it the presenter compares the frames itself.
+    void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area);
 
     // Window pixels to frame pixels, through the letterbox.
     POINT ToFrame(int x, int y) const;
@@ -41,7 +42,8 @@ private:
     SDL_Window* m_window = nullptr;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
-    std::vector<std::uint8_t> m_last;  // the frame on screen, rows of frameWidth * 4 bytes
+    std::vector<std::uint8_t> m_last;  // the frame on screen, rows of frameWidth * 4 bytes, while m_lastKept
+    bool m_lastKept = true;
     bool m_stale = true;
     // Letterbox: the frame is shown at m_scale, its top-left corner at (m_offsetX, m_offsetY).
     double m_scale = 1.0;

@@ -21,3 +21,28 @@ BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b)
     *result = r;
     return TRUE;
 }
+
+BOOL IsRectEmpty(const RECT* rect)
+{
+    return rect == nullptr || rect->left >= rect->right || rect->top >= rect->bottom;
+}
+
+BOOL UnionRect(RECT* result, const RECT* a, const RECT* b)
+{
+    if (result == nullptr || a == nullptr || b == nullptr) return FALSE;
+    const bool aEmpty = IsRectEmpty(a) != FALSE;
+    const bool bEmpty = IsRectEmpty(b) != FALSE;
+    if (aEmpty && bEmpty) {
+        *result = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    if (aEmpty) {
+        *result = *b;
+    } else if (bEmpty) {
+        *result = *a;
+    } else {
+        *result = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                       std::max(a->bottom, b->bottom)};
+    }
+    return TRUE;
+}

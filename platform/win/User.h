@@ -57,4 +57,7 @@ short GetAsyncKeyState(int vk);
 BOOL PtInRect(const RECT* rect, POINT point);
 // The common part of two rectangles; FALSE (and an empty result) when they do not overlap.
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
+// The smallest rectangle holding both; an empty one counts for nothing. FALSE when the result is empty.
+BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
+BOOL IsRectEmpty(const RECT* rect);
 UINT GetDoubleClickTime();

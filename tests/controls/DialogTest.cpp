@@ -72,6 +72,15 @@ TEST(Dialog, HidingTheHoveredChildHoversTheOneBelow)
     std::vector<Emission> belowLog, aboveLog;
     below->RecordAll(belowLog);
     above->RecordAll(aboveLog);
+    std::vector<std::string> order;
+    below->ConnectMouseEnter([&](const IMMouseEvent&) -> long {
+        order.push_back("below enter");
+        return 0;
+    });
+    above->ConnectMouseLeave([&](const IMMouseEvent&) -> long {
+        order.push_back("above leave");
+        return 0;
+    });
     root.Idle();
     root.Move(5, 5);
     belowLog.clear();
@@ -80,6 +89,27 @@ TEST(Dialog, HidingTheHoveredChildHoversTheOneBelow)
     EXPECT_EQ(root.dialog->GetHovered(), below);
     EXPECT_EQ(Names(belowLog), (std::vector<std::string>{"enter"}));
     EXPECT_EQ(Names(aboveLog), (std::vector<std::string>{"hide", "dirty", "leave"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"below enter", "above leave"})) << "the new child hears first";
+}
+
+// A child that changes re-tracks the hover only when it lies under the resting cursor or has just left it:
+// elsewhere, a change does not hand the hover to a child merged meanwhile under the cursor.
+TEST(Dialog, OnlyAChangeAtTheRestingCursorReTracksTheHover)
+{
+    Root root;
+    auto* under = new ProbeControl(root.dialog.get(), 0, RECT{0, 0, 50, 50});
+    auto* elsewhere = new ProbeControl(root.dialog.get(), 0, RECT{200, 200, 250, 250});
+    root.Idle();
+    root.Move(10, 10);
+    ASSERT_EQ(root.dialog->GetHovered(), under);
+    auto* merged = new ProbeControl(root.dialog.get(), 1, RECT{0, 0, 50, 50});
+    root.Idle();
+    EXPECT_EQ(root.dialog->GetHovered(), under) << "merging does not re-track";
+
+    elsewhere->SetDirty(true);
+    EXPECT_EQ(root.dialog->GetHovered(), under);
+    merged->SetDirty(true);
+    EXPECT_EQ(root.dialog->GetHovered(), merged);
 }
 
 TEST(Dialog, ControlMadeInAClickSlotIsNotHitBeforeTheNextIdlePass)
@@ -204,6 +234,10 @@ TEST(Dialog, KeysFollowTheChainOfFocusedChildrenAfterEachDialogsOwnSignals)
     });
 
     root.Move(120, 115);
+    for (const UINT press : {WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}) {
+        root.Button(press, 0, 120, 115);
+        EXPECT_FALSE(edit->IsFocused()) << "only a left press moves the focus, not " << press;
+    }
     root.Button(WM_LBUTTONDOWN, MK_LBUTTON, 120, 115);
     EXPECT_TRUE(edit->IsFocused());
     EXPECT_TRUE(bar->IsFocused());

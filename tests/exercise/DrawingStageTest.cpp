@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "ProgramFixture.h"
 
@@ -10,48 +12,84 @@ using platform::MouseButton;
 
 namespace {
 
-class DrawingStageTest : public exercise_testing::ProgramTest {};
-
 using exercise_testing::Around;
+
+class DrawingStageTest : public exercise_testing::ProgramTest {
+protected:
+    // Every texture of the table by handle, as it is now (an empty slot gives no bytes).
+    std::vector<std::vector<std::uint8_t>> AllTextures()
+    {
+        const int slots = IMResourceManager::s_instance->FindTexture(L"no texture has this name");
+        std::vector<std::vector<std::uint8_t>> all;
+        for (int handle = 0; handle < slots; ++handle) all.push_back(Pixels(handle));
+        return all;
+    }
+    // Moves in steps of about two pixels, queued behind whatever is waiting, without running the loop.
+    void QueueMoves(POINT from, POINT to)
+    {
+        const double len = std::hypot(to.x - from.x, to.y - from.y);
+        const int steps = std::max(1, static_cast<int>(len / 2));
+        for (int i = 1; i <= steps; ++i) {
+            backend->MouseMove(from.x + static_cast<int>(std::lround((to.x - from.x) * i / double(steps))),
+                               from.y + static_cast<int>(std::lround((to.y - from.y) * i / double(steps))));
+        }
+    }
+    // Takes one queued message without an idle pass; false when the queue is empty.
+    bool TakeOne()
+    {
+        MSG peek{};
+        if (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) == FALSE) return false;
+        MSG msg{};
+        IMWindow::RunPass(msg, 0);
+        return true;
+    }
+};
 
 }  // namespace
 
-TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheProgramEnds)
+TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTheFinishScreenOpens)
 {
-    struct Stage {
-        const PictureTable& picture;
-        std::vector<std::vector<int>> presses;
+    const struct {
         POINT example;
         POINT work;
-    };
-    const Stage stages[] = {
-        {FirTreePicture(), {Around(15)}, {68, 116}, {468, 116}},
-        {HousePicture(), {Around(15)}, {42, 160}, {442, 160}},
-        {ShipPicture(), {Around(12)}, {25, 186}, {425, 186}},
-        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}, {54, 148}, {454, 148}},
-    };
+    } stages[] = {{{68, 116}, {468, 116}}, {{42, 160}, {442, 160}}, {{25, 186}, {425, 186}}, {{54, 148}, {454, 148}}};
     for (std::size_t s = 0; s < 4; ++s) {
-        const Stage& stage = stages[s];
+        const auto& stage = stages[s];
+        const exercise_testing::PictureRun& run = exercise_testing::PictureRuns()[s];
         SCOPED_TRACE(testing::Message() << "stage " << s + 1);
         ASSERT_NE(app->GetWorkPicture(), nullptr);
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().x, stage.example.x);
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().y, stage.example.y);
         EXPECT_EQ(WorkOrigin().x, stage.work.x);
         EXPECT_EQ(WorkOrigin().y, stage.work.y);
-        for (std::size_t p = 0; p < stage.presses.size(); ++p) {
-            EXPECT_FALSE(ShowsFinished(stage.picture.finished));
-            Drag(stage.picture, stage.presses[p]);
+        // The instruction replayed on the first and the last picture: only the last picture's replays count.
+        if (s == 0 || s == 3) {
+            for (const int key : {VK_F1, int{'A'}}) {
+                backend->KeyDown(key);
+                Settle();
+                backend->KeyUp(key);
+                Settle();
+            }
+            EXPECT_EQ(app->GetExtraInstructionCalls(), 1);
+        }
+        for (const std::vector<int>& press : run.presses) {
+            EXPECT_FALSE(ShowsFinished(run.picture.finished));
+            Drag(run.picture, press);
         }
         EXPECT_EQ(app->RemainingSegments(), 0u);
-        EXPECT_TRUE(ShowsFinished(stage.picture.finished));
+        EXPECT_TRUE(ShowsFinished(run.picture.finished));
         EXPECT_FALSE(app->IsDragging());
         EXPECT_EQ(PraisePanels().size(), 1u) << "one praise";
         if (s < 3) {
             NextPicture();
         } else {
-            EXPECT_TRUE(EndPraise().quit) << "after the fourth picture's praise the main loop ends";
+            EXPECT_FALSE(EndPraise().quit);
+            EXPECT_EQ(app->GetStagePanel(), nullptr) << "no stage runs after the fourth";
+            EXPECT_NE(PanelWithLabel(L"ЗАДАНИЕ ВЫПОЛНЕНО"), nullptr) << "the finish screen follows the last praise";
+            EXPECT_EQ(WindowPanels(0).size(), 1u) << "alone";
         }
     }
+    EXPECT_EQ(app->GetExtraInstructionCalls(), 1) << "the final count holds the last picture's replays only";
 }
 
 TEST_F(DrawingStageTest, StrayingErasesExactlyTheUncommittedStroke)
@@ -107,6 +145,7 @@ TEST_F(DrawingStageTest, ReleaseCommitsOnlyOnTheNeighbour)
         TearDown();
         SetUp();
         const int work = app->GetWorkTexture();
+        const auto beforePress = Pixels(work);
         Press(c.press);
         POINT at = c.press;
         for (POINT m : c.moves) {
@@ -117,13 +156,47 @@ TEST_F(DrawingStageTest, ReleaseCommitsOnlyOnTheNeighbour)
         Release(c.release);
         EXPECT_EQ(app->RemainingSegments(), c.remaining);
         EXPECT_FALSE(app->IsDragging());
-        // After the release the texture holds exactly its committed copy.
-        IMResourceManager::s_instance->RestoreFromBackup(work);
-        const auto committed = Pixels(work);
         if (c.remaining == 14) {
-            EXPECT_EQ(committed, beforeRelease) << "the stroke up to the last move is kept";
+            EXPECT_EQ(Pixels(work), beforeRelease) << "the stroke up to the last move is kept";
+        } else {
+            EXPECT_EQ(Pixels(work), beforePress) << "the release erased the uncommitted stroke";
         }
     }
+}
+
+// The work texture is released at completion and its handle goes to the next texture made: no event that follows
+// the completion may restore or draw into any texture.
+TEST_F(DrawingStageTest, EventsRightBehindTheCompletionReachNoTexture)
+{
+    const PictureTable& tree = FirTreePicture();
+    const std::vector<int> path = Around(15);
+    Press(At(tree.dots[0]));
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) MoveAlong(At(tree.dots[path[i - 1]]), At(tree.dots[path[i]]));
+    // Queued right behind the completing move, before the praise covers the picture: moves, a release, and a press
+    // and drag far from the first press (a press of its own, not the second half of a double click).
+    QueueMoves(At(tree.dots[path[path.size() - 2]]), At(tree.dots[0]));
+    QueueMoves(At(tree.dots[0]), At(tree.dots[1]));
+    backend->ButtonUp(MouseButton::Left, At(tree.dots[1]).x, At(tree.dots[1]).y);
+    backend->ButtonDown(MouseButton::Left, At(tree.dots[5]).x, At(tree.dots[5]).y);
+    QueueMoves(At(tree.dots[5]), At(tree.dots[6]));
+    backend->ButtonUp(MouseButton::Left, At(tree.dots[6]).x, At(tree.dots[6]).y);
+
+    bool queued = true;
+    while (queued && !ShowsFinished(tree.finished)) queued = TakeOne();
+    ASSERT_TRUE(ShowsFinished(tree.finished));
+    ASSERT_TRUE(queued);
+    // Every texture gets a mark that its backup lacks: a restore would take it away, a stroke would add to it.
+    const int slots = IMResourceManager::s_instance->FindTexture(L"no texture has this name");
+    for (int handle = 0; handle < slots; ++handle) {
+        IMResourceManager::s_instance->ProcessTexture(handle, [](unsigned char* bits, int, int) { bits[0] ^= 0x5A; });
+    }
+    const auto marked = AllTextures();
+    while (TakeOne()) {
+    }
+    const auto after = AllTextures();
+    ASSERT_EQ(after.size(), marked.size());
+    for (std::size_t handle = 0; handle < marked.size(); ++handle) EXPECT_TRUE(after[handle] == marked[handle]) << handle;
+    Settle();
 }
 
 TEST_F(DrawingStageTest, NothingTouchesTheTexturesAfterCompletion)

@@ -16,13 +16,6 @@ class InstructionTest : public exercise_testing::ProgramTest {
 protected:
     bool SkipsInstruction() const override { return false; }
 
-    void Key(int vk)
-    {
-        backend->KeyDown(vk);
-        Settle();
-        backend->KeyUp(vk);
-        Settle();
-    }
     // The instruction panels on the window: panels that hold a video (no praise runs in these tests).
     std::vector<IMDialogBase<IMEmptyView>*> InstructionPanels() const { return PraisePanels(); }
     IMAnimationBase<IMTheoraView>* Video(IMDialogBase<IMEmptyView>* panel) const

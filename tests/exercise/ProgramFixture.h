@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "ScopedDataHome.h"
 #include "exercise/App.h"
 #include "framework/render/IMResourceManager.h"
+#include "framework/text/IMTextView.h"
 #include "framework/video/IMAnimationBase.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -17,28 +21,81 @@ namespace exercise_testing {
 
 using platform::MouseButton;
 
+// A closed path through every dot of a contour.
+inline std::vector<int> Around(int count)
+{
+    std::vector<int> path;
+    for (int i = 0; i <= count; ++i) path.push_back(i % count);
+    return path;
+}
+
+inline void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+// The presses that complete one picture, each a path through its dots.
+struct PictureRun {
+    const PictureTable& picture;
+    std::vector<std::vector<int>> presses;
+};
+
+// The four pictures in the order they run.
+inline const std::vector<PictureRun>& PictureRuns()
+{
+    static const std::vector<PictureRun> runs = {
+        {FirTreePicture(), {Around(15)}},
+        {HousePicture(), {Around(15)}},
+        {ShipPicture(), {Around(12)}},
+        {UmbrellaPicture(), {{10, 5, 6, 8, 9, 0, 7, 6}, {5, 3, 2, 1, 0, 4, 3}}},
+    };
+    return runs;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        dataHome.emplace();
         platform::SoftwareDeviceControl::Reset();
         backend = &platform::UseHeadless();
         app = static_cast<App*>(IMApp<App>::Instance(L"04829 Игра «Кримбель»"));
+        BeforeStartScreen();
         app->ShowStartScreen();
         Settle();
-        if (SkipsInstruction()) {
-            // Esc skips the instruction to the first picture.
-            backend->KeyDown(VK_ESCAPE);
-            Settle();
-            backend->KeyUp(VK_ESCAPE);
-            Settle();
-        }
+        if (!PassesStartScreen()) return;
+        // Without a name the run keeps no statistics.
+        if (!PupilName().empty()) backend->Text(PupilName());
+        Key(VK_RETURN);
+        // Esc skips the instruction to the first picture.
+        if (SkipsInstruction()) Key(VK_ESCAPE);
     }
-    // The pictures' tests start at the first picture; the instruction's own tests start with it.
+    // The pictures' tests start at the first picture; the instruction's own tests start with it, the start
+    // screen's tests before it.
     virtual bool SkipsInstruction() const { return true; }
-    void TearDown() override { IMApp<App>::Release(); }
+    virtual bool PassesStartScreen() const { return true; }
+    // Runs where the program's entry point would show the start screen.
+    virtual void BeforeStartScreen() {}
+    // Typed into the start screen before Enter.
+    virtual std::u32string PupilName() const { return {}; }
+    void TearDown() override
+    {
+        IMApp<App>::Release();
+        dataHome.reset();
+    }
 
-    bool Settle()
+    void Key(int vk)
+    {
+        backend->KeyDown(vk);
+        Settle();
+        backend->KeyUp(vk);
+        Settle();
+    }
+
+    virtual bool Settle()
     {
         for (int i = 0; i < 10000; ++i) {
             MSG peek{};
@@ -107,6 +164,24 @@ protected:
         }
         return found;
     }
+    // The merged panel on the window's layer 0 that holds a label with the text, directly or in a nested panel.
+    IMDialogBase<IMEmptyView>* PanelWithLabel(const std::wstring& text) const
+    {
+        for (IMDialogBase<IMEmptyView>* panel : WindowPanels(0)) {
+            if (HoldsLabel(panel, text)) return panel;
+        }
+        return nullptr;
+    }
+    static bool HoldsLabel(IMDialogBase<IMEmptyView>* dialog, const std::wstring& text)
+    {
+        for (auto* label : Find<IMStaticPictureBase<IMTextView>>(dialog)) {
+            if (label->GetText() == text) return true;
+        }
+        for (auto* nested : Find<IMDialogBase<IMEmptyView>>(dialog)) {
+            if (HoldsLabel(nested, text)) return true;
+        }
+        return false;
+    }
     // The merged panels on one of the window's layers.
     std::vector<IMDialogBase<IMEmptyView>*> WindowPanels(int layer) const
     {
@@ -149,6 +224,14 @@ protected:
         }
         return end;
     }
+    // From the first picture: each picture completed and praised, up to the finish screen.
+    void RunThePictures()
+    {
+        for (const PictureRun& run : PictureRuns()) {
+            for (const std::vector<int>& press : run.presses) Drag(run.picture, press);
+            NextPicture();
+        }
+    }
     void NextPicture()
     {
         const PraiseEnd end = EndPraise();
@@ -162,16 +245,9 @@ protected:
         return count;
     }
 
+    std::optional<ScopedDataHome> dataHome;
     platform::HeadlessBackend* backend = nullptr;
     App* app = nullptr;
 };
-
-// A closed path through every dot of a contour.
-inline std::vector<int> Around(int count)
-{
-    std::vector<int> path;
-    for (int i = 0; i <= count; ++i) path.push_back(i % count);
-    return path;
-}
 
 }  // namespace exercise_testing

@@ -1,5 +1,6 @@
-// The real program on an X server: past the instruction with Esc, a drag with xdotool along the fir tree's
-// contour completes the picture.
+// The real program on an X server: a Cyrillic name typed into the start screen with xdotool, Enter to the
+// instruction, past it with Esc, and a drag with xdotool along the fir tree's contour completes the picture. And its
+// surroundings: no display, no sound card, a termination signal, its window killed from outside, its X server gone.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -15,22 +16,28 @@
 #include <string>
 #include <thread>
 
+#include "ScopedDataHome.h"
 #include "assets/AssetDecode.h"
+#include "exercise/App.h"
 #include "exercise/Pictures.h"
+#include "ProgramProcess.h"
+#include "framework/edit/IMEditBar.h"
+#include "platform/d3d9/SoftwareDeviceControl.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/win/Types.h"
 
 extern char** environ;
 
 namespace {
 
-struct Screen {
+struct Frame {
     std::vector<unsigned long> pixels;
     unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]; }
 };
 
-Screen Grab()
+Frame Grab()
 {
-    Screen screen;
+    Frame screen;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return screen;
     XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 800, 600, AllPlanes, ZPixmap);
@@ -55,7 +62,7 @@ constexpr RECT kPraiseCloud{10, 10, 516, 360};
 
 // The share of the finished picture's own pixels (those the canvas does not have) that the screen shows, outside the
 // praise's cloud.
-double FinishedShown(const Screen& screen, const assets_test::Png& finished, const assets_test::Png& canvas, POINT at)
+double FinishedShown(const Frame& screen, const assets_test::Png& finished, const assets_test::Png& canvas, POINT at)
 {
     int differing = 0, shown = 0;
     for (int y = 0; y < finished.height; y += 5) {
@@ -69,11 +76,54 @@ double FinishedShown(const Screen& screen, const assets_test::Png& finished, con
     return differing == 0 ? 0.0 : static_cast<double>(shown) / differing;
 }
 
+// The start screen's edit bar, left of its caret, as the headless backend draws it with the name typed: the same
+// software renderer and fonts draw the real window.
+struct EditBarText {
+    Frame screen;
+    RECT area{0, 0, 0, 0};
+};
+
+EditBarText HeadlessEditBarText(const std::u32string& name)
+{
+    EditBarText out;
+    platform::SoftwareDeviceControl::Reset();
+    platform::HeadlessBackend& backend = platform::UseHeadless();
+    IMApp<App>* app = IMApp<App>::Instance(L"04829 Игра «Кримбель»");
+    app->ShowStartScreen();
+    MSG msg{};
+    for (int i = 0; i < 20; ++i) IMWindow::RunPass(msg, 0);
+    backend.Text(name);
+    for (int i = 0; i < 20; ++i) IMWindow::RunPass(msg, 0);
+    for (IMControl* c : app->GetWindow()->GetLayers().at(0)) {
+        auto* panel = dynamic_cast<IMDialogBase<IMEmptyView>*>(c);
+        if (panel == nullptr || dynamic_cast<IMEditBar*>(panel->GetFocused()) == nullptr) continue;
+        auto* bar = static_cast<IMEditBar*>(panel->GetFocused());
+        const POINT at = bar->GetPosition();
+        out.area = RECT{at.x + 1, at.y + 1, at.x + bar->GetEdit()->GetCaret()->GetRect().left, at.y + bar->GetHeight() - 1};
+    }
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) out.screen.pixels.push_back(backend.PixelAt(x, y) & 0xFFFFFF);
+    }
+    IMApp<App>::Release();
+    return out;
+}
+
+// The pixels of the area that differ between the two screens.
+int Differing(const Frame& a, const Frame& b, const RECT& area)
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    }
+    return n;
+}
+
 }  // namespace
 
-TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
+TEST(ProgramOnX, ACyrillicNameIsTypedThenEnterAndEscLeadToTheFirTreeWhichADragCompletes)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    const exercise_testing::ScopedDataHome dataHome;
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(DOTDRAWING_PATH), nullptr};
     ASSERT_EQ(posix_spawn(&pid, DOTDRAWING_PATH, nullptr, nullptr, argv, environ), 0);
@@ -93,7 +143,31 @@ TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
     }
     ASSERT_TRUE(up) << "the window never appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The program opens with the instruction; Esc skips it to the first picture.
+
+    // The program opens with the start screen, its edit bar holding the focus.
+    const EditBarText typed = HeadlessEditBarText(U"Аня Ёлкина");
+    ASSERT_GT(typed.area.right - typed.area.left, 60) << "the name takes room in the edit bar";
+    const Frame empty = Grab();
+    ASSERT_FALSE(empty.pixels.empty());
+    EXPECT_GT(Differing(empty, typed.screen, typed.area), 50) << "the empty edit bar differs from the named one";
+    // xdotool maps each letter that the keyboard lacks onto a spare key just before pressing it: the window must
+    // have read one mapping before the next replaces it.
+    ASSERT_EQ(std::system("xdotool type --delay 250 'Аня Ёлкина'"), 0);
+    int differing = -1;
+    for (int i = 0; i < 30 && differing != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        differing = Differing(Grab(), typed.screen, typed.area);
+    }
+    EXPECT_EQ(differing, 0) << "the window's edit bar shows the name as typed";
+
+    // Enter opens the instruction over the whole screen; Esc skips it to the first picture.
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    bool covered = false;
+    for (int i = 0; i < 30 && !covered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        covered = Differing(Grab(), empty, typed.area) > (typed.area.right - typed.area.left) * 10;
+    }
+    EXPECT_TRUE(covered) << "the instruction covers the start screen";
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -125,4 +199,156 @@ TEST(ProgramOnX, DraggingAlongTheFirTreesContourCompletesIt)
         shown = FinishedShown(Grab(), finished, canvas, work);
     }
     EXPECT_GE(shown, 0.95) << "the finished colour picture replaces the work picture";
+}
+
+namespace {
+
+using namespace program_testing;
+
+const std::string kTitle = "04829";
+
+int Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    int n = 0;
+    for (const auto& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+struct NoDisplay {
+    const char* name;
+    bool set;  // to a display nobody serves, else unset
+};
+
+class ProgramStart : public ::testing::TestWithParam<NoDisplay> {};
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramStart,
+                         ::testing::Values(NoDisplay{"DisplayUnset", false}, NoDisplay{"NobodyOnTheDisplay", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    const std::string err = TempPath("no_display");
+    const std::string display = GetParam().set ? UnusedDisplay() : "";
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, err);
+    ASSERT_TRUE(program.Started());
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    ASSERT_TRUE(status) << "the program runs on with nothing to show";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.front() + "...");
+    EXPECT_EQ(Count(lines, "No display reachable"), 1) << lines.front();
+}
+
+TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    const std::string err = TempPath("no_card");
+    const std::string config = TempPath("no_card_alsa.conf");
+    // Whatever the machine has, ALSA's default output names a card that does not exist.
+    std::ofstream(config) << "pcm.!default { type hw card NoSuchCard }\n";
+    Process program({DOTDRAWING_PATH},
+                    {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}}, err);
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    for (int i = 0; i < 100 && Count(Lines(err), "No sound device") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(program.Pid(), SIGTERM);
+    ASSERT_TRUE(program.WaitEnd(std::chrono::seconds(20)));
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    std::filesystem::remove(config);
+    EXPECT_EQ(Count(lines, "No sound device"), 1);
+    EXPECT_EQ(Count(lines, "ALSA"), 0) << "the sound library's own lines stay off standard error";
+}
+
+TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    kill(program.Pid(), SIGTERM);
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    ASSERT_TRUE(status) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended through its close, status " << *status;
+}
+
+namespace {
+
+// Ends the program's window from another client: true when that went through.
+using WindowEnd = bool (*)(const PrivateXServer& x);
+
+bool KillItsClient(const PrivateXServer& x)
+{
+    return x.Shell("xdotool search --onlyvisible --name '^" + kTitle + "' windowkill") == 0;
+}
+
+bool DestroyIt(const PrivateXServer& x)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
+    FILE* search = popen(command.c_str(), "r");
+    if (search == nullptr) return false;
+    unsigned long window = 0;
+    const bool found = std::fscanf(search, "%lu", &window) == 1;
+    pclose(search);
+    Display* display = XOpenDisplay(x.Display().c_str());
+    if (!found || display == nullptr) return false;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+struct FromOutside {
+    const char* name;
+    WindowEnd end;
+};
+
+class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
+                         ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient},
+                                           FromOutside{"DestroyedByAnotherClient", &DestroyIt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running());
+    const std::string err = TempPath("window_from_outside");
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
+    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    ASSERT_TRUE(GetParam().end(x));
+    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    const auto lines = Lines(err);
+    std::filesystem::remove(err);
+    ASSERT_TRUE(status) << "still running with its window gone";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
+}
+
+TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        PrivateXServer x;
+        ASSERT_TRUE(x.Running());
+        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+        ASSERT_TRUE(x.WaitForWindow(kTitle));
+        kill(x.Server().Pid(), signal);
+        const auto gone = Clock::now();
+        ASSERT_TRUE(x.Server().WaitEnd(std::chrono::seconds(10)));
+        // Generous: the point is that it ends at all (it used to spin for ever), not how fast.
+        const auto status = program.WaitEnd(std::chrono::seconds(20));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
+        ASSERT_TRUE(status) << "still running without its X server (signal " << signal << ")";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself, status " << *status;
+        RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
+        std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
+    }
 }

@@ -11,6 +11,7 @@
 #include "framework/text/IMTextView.h"
 
 using exercise_testing::Around;
+using exercise_testing::ExpectRect;
 using platform::MouseButton;
 
 namespace {
@@ -29,13 +30,6 @@ protected:
         backend->MouseMove(p.x, p.y);
         backend->ButtonDown(MouseButton::Left, p.x, p.y);
         backend->ButtonUp(MouseButton::Left, p.x, p.y);
-        Settle();
-    }
-    void Key(int vk)
-    {
-        backend->KeyDown(vk);
-        Settle();
-        backend->KeyUp(vk);
         Settle();
     }
     void CtrlKey(int vk)
@@ -67,14 +61,6 @@ protected:
     }
     static RECT Rect(IMControl* c) { return c->GetRect(); }
 };
-
-void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom)
-{
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
 
 }  // namespace
 
@@ -183,9 +169,20 @@ TEST_F(ScreensTest, F12OpensOneMenuOverEverythingThatTakesEveryMouseEvent)
     ExpectRect(Rect(boxes[0]), 332, 200, 468, 400);
     const auto buttons = Find<IMButtonBase<IMStateView>>(boxes[0]);
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_EQ(buttons[0]->GetPosition().y, 20);
-    EXPECT_EQ(buttons[2]->GetPosition().y, 140);
-    EXPECT_EQ(Find<IMStaticPictureBase<IMTextureView>>(boxes[0]).size(), 5u);
+    const int buttonTops[] = {20, 80, 140};  // Retry, Close, Cancel
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->GetPosition().x, 10) << i;
+        EXPECT_EQ(buttons[i]->GetPosition().y, buttonTops[i]) << i;
+    }
+    // The background, stretched from 100 pixels above the box, then the left, top, right and bottom frame lines.
+    const RECT boxPictures[] = {{0, -100, 136, 300}, {0, 0, 1, 200}, {0, 0, 136, 1}, {135, 0, 136, 200}, {0, 199, 136, 200}};
+    const auto pictures = Find<IMStaticPictureBase<IMTextureView>>(boxes[0]);
+    ASSERT_EQ(pictures.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RECT& r = boxPictures[i];
+        ExpectRect(Rect(pictures[i]), r.left, r.top, r.right, r.bottom);
+    }
     const std::uint32_t veiled = backend->PixelAt(dot.x + 40, dot.y + 40);
     for (int shift : {0, 8, 16}) {
         EXPECT_LT((veiled >> shift) & 0xFF, ((before >> shift) & 0xFF) + 1u) << "the veil darkens";
@@ -224,7 +221,7 @@ TEST_F(ScreensTest, CancelClosesTheMenuAndEachOpeningRaisesTheCursorCountOnce)
     EXPECT_TRUE(app->IsDragging());
 }
 
-TEST_F(ScreensTest, RetryDuringAPictureReturnsToTheFirstPicture)
+TEST_F(ScreensTest, RetryDuringAPictureReturnsThroughTheStartScreenToTheFirstPicture)
 {
     CompleteFirTree();
     NextPicture();
@@ -233,7 +230,12 @@ TEST_F(ScreensTest, RetryDuringAPictureReturnsToTheFirstPicture)
     Key(VK_F12);
     Click(kRetry);
     EXPECT_EQ(app->GetMenuPanel(), nullptr);
-    EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the instruction";
+    EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the start screen";
+    EXPECT_FALSE(app->IsInstructionPlaying());
+    ASSERT_NE(PanelWithLabel(L"Описание:"), nullptr);
+    EXPECT_EQ(WindowPanels(0).size(), 1u) << "the house is gone, the start screen alone";
+    EXPECT_EQ(app->GetNextStage(), L"Dialog1");
+    Key(VK_RETURN);
     EXPECT_TRUE(app->IsInstructionPlaying());
     Key(VK_ESCAPE);
     EXPECT_NE(app->GetStagePanel(), house);
@@ -248,6 +250,7 @@ TEST_F(ScreensTest, RetryDuringAPraiseLeavesThePraiseToEndAloneOverNothing)
     ASSERT_EQ(PraisePanels().size(), 1u);
     Key(VK_F12);
     Click(kRetry);
+    Key(VK_RETURN);
     Key(VK_ESCAPE);
     IMDialogBase<IMEmptyView>* restarted = app->GetStagePanel();
     ASSERT_NE(restarted, nullptr);
@@ -286,17 +289,42 @@ TEST_F(ScreensTest, CtrlIOpensTheCreditsAboveEverythingAndOnlyExitClosesThem)
     EXPECT_TRUE(IMApp<App>::IsCreditsOpen());
     EXPECT_EQ(CursorCount(), cursor + 1);
 
+    // The caption, then each role followed by its people (whose names are the program's own); null for a name.
+    const struct {
+        int y;
+        int height;
+        const wchar_t* caption;
+    } lines[] = {{18, 25, L"Ламбирель"},
+                 {90, 21, L"Авторы:"},
+                 {110, 20, nullptr},
+                 {130, 20, nullptr},
+                 {170, 21, L"Руководитель проекта:"},
+                 {190, 20, nullptr},
+                 {230, 21, L"Программисты:"},
+                 {250, 20, nullptr},
+                 {270, 20, nullptr},
+                 {310, 21, L"Художник:"},
+                 {330, 20, nullptr},
+                 {370, 21, L"Дизайнер-аниматор:"},
+                 {390, 20, nullptr},
+                 {430, 21, L"Трёхмерная графика:"},
+                 {450, 20, nullptr}};
     const auto labels = Find<IMStaticPictureBase<IMTextView>>(credits);
-    ASSERT_EQ(labels.size(), kCreditsLines);
-    for (std::size_t i = 0; i < kCreditsLines; ++i) {
-        EXPECT_EQ(labels[i]->GetText(), kCredits[i].text);
+    ASSERT_EQ(labels.size(), std::size(lines));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (lines[i].caption != nullptr) {
+            EXPECT_EQ(labels[i]->GetText(), lines[i].caption);
+        } else {
+            EXPECT_FALSE(labels[i]->GetText().empty());
+        }
         EXPECT_EQ(labels[i]->GetPosition().x, 22);
-        EXPECT_EQ(labels[i]->GetPosition().y, kCredits[i].y);
-        EXPECT_EQ(labels[i]->m_height, kCredits[i].height);
+        EXPECT_EQ(labels[i]->GetPosition().y, lines[i].y);
+        EXPECT_EQ(labels[i]->m_height, lines[i].height);
         EXPECT_EQ(labels[i]->m_color, 0xFF072134u);
+        EXPECT_FALSE(labels[i]->m_bold);
         EXPECT_GT(labels[i]->GetRect().right, labels[i]->GetRect().left) << "sized to its text";
     }
-    EXPECT_EQ(labels[0]->GetText(), L"Ламбирель");
     EXPECT_EQ(Find<IMButtonBase<IMStateView>>(credits).size(), 1u);
 
     // A second Ctrl+I, F12 (the menu goes beneath) and a click beside Exit change nothing of the panel.
@@ -319,7 +347,9 @@ TEST_F(ScreensTest, CtrlIOpensTheCreditsAboveEverythingAndOnlyExitClosesThem)
     // Ctrl with the numeric keypad's 9 opens a fresh panel.
     CtrlKey(VK_NUMPAD9);
     ASSERT_NE(Credits(), nullptr);
-    EXPECT_NE(Credits(), credits);
+    EXPECT_TRUE(IMApp<App>::IsCreditsOpen());
+    Click(kCreditsExit);
+    EXPECT_FALSE(IMApp<App>::IsCreditsOpen());
 }
 
 TEST_F(ScreensTest, TheCreditsGiveBackExactlyTheCursorShowsTheyMade)

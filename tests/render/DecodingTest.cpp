@@ -16,6 +16,8 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/text/Utf8.h"
 #include "render/ImageFixtures.h"
+#include "support/AllocationMeter.h"
+#include "support/FixtureFile.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ protected:
     void SetUp() override
     {
         platform::UseHeadless();
+        // A budget or a lost display left by an earlier test in this process starts over.
+        platform::SoftwareDeviceControl::Reset();
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
         D3DPRESENT_PARAMETERS params{};
@@ -40,6 +44,7 @@ protected:
         m_device->Release();
         m_d3d->Release();
         EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0) << "a decode leaked a texture";
+        platform::SoftwareDeviceControl::Reset();
     }
 
     // PNG, else JPEG, as the resource manager does for data in memory.
@@ -318,4 +323,27 @@ TEST_F(Decoding, FilesLoadAsPngElseJpegAndMissingFilesFail)
     EXPECT_FALSE(LoadTextureFromFile(m_device, platform::FromUtf8(TempPath("empty.png").string()), &m_texture,
                                      &m_width, &m_height));
     std::filesystem::remove_all(png.parent_path());
+}
+
+TEST_F(Decoding, PicturesClaimingMoreThanATextureAreRefusedFromTheirHeader)
+{
+    const std::pair<const char*, Bytes> inputs[] = {
+        {"grey progressive JPEG of 65500 x 65500", FixtureFile("jpeg-claims-65500x65500.jpg")},
+        {"colour progressive JPEG of 65500 x 65500", FixtureFile("jpeg-colour-claims-65500x65500.jpg")},
+        {"JPEG of 63997 x 32812 in 278 bytes", FixtureFile("jpeg-oversized-278-bytes.jpg")},
+        {"PNG one column wider than a texture", fixtures::PngClaiming(IDirect3DDevice9::kMaxTextureSize + 1, 1)},
+        {"PNG of 1000000 x 1000000", fixtures::PngClaiming(1000000, 1000000)},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.empty());
+        bool loaded = true;
+        const meter::Usage usage = meter::Measure([&] { loaded = Decode(bytes); });
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(m_texture, nullptr);
+        // Nothing the size of a picture row is buffered, let alone the picture.
+        EXPECT_LT(usage.peakBytes, 1u << 20);
+        EXPECT_LT(usage.milliseconds, 100.0);
+    }
+    EXPECT_EQ(platform::SoftwareDeviceControl::VideoMemoryInUse(), 0u);
 }

@@ -17,6 +17,21 @@ void Append(png_structp png, png_bytep data, png_size_t length)
 
 void Flush(png_structp) {}
 
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const PngPicture& picture)
@@ -90,6 +105,22 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, cons
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    PngPicture p;
+    p.width = 1;
+    p.height = 1;
+    p.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    p.bitDepth = 16;
+    p.rows.assign(8, 0x7F);
+    std::vector<std::uint8_t> bytes = EncodePng(p);
+    // IHDR follows the signature: length, type, width, height, five more bytes, then the CRC of type and data.
+    PutBigEndian(&bytes[16], width);
+    PutBigEndian(&bytes[20], height);
+    PutBigEndian(&bytes[29], Crc32(&bytes[12], 17));
+    return bytes;
 }
 
 }  // namespace fixtures

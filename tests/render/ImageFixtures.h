@@ -21,6 +21,9 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& picture);
 // An 8-bit RGBA picture from 0xAARRGGBB pixels, row after row.
 std::vector<std::uint8_t> RgbaPng(int width, int height, const std::vector<std::uint32_t>& argb);
 
+// A 1x1 16-bit RGBA PNG whose header claims width x height; its one row of data follows.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height);
+
 // A JPEG of 3 (colour) or 1 (grey) components at quality 100 from packed R, G, B or grey rows.
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples);
 

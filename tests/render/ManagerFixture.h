@@ -25,6 +25,7 @@ protected:
         IMResourceManager::Destroy();
         EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0);
         EXPECT_EQ(platform::SoftwareDeviceControl::LiveDevices(), 0);
+        platform::SoftwareDeviceControl::Reset();
     }
 
     // Level 0 of the device texture, as locked.

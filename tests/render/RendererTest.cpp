@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/views/IMView.h"
 #include "platform/core/DebugLog.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Windows.h"
@@ -174,6 +175,83 @@ TEST_F(Renderer, TheViewportClipsAndAnEmptyDestinationDrawsNothing)
     });
     EXPECT_EQ(platform::SoftwareDeviceControl::DrawCalls(), draws);
     EXPECT_EQ(m_backend->PixelAt(10, 10), kBackground);
+}
+
+TEST_F(Renderer, TheScissorTestLimitsClearAndDrawingAndPresentSendsOnlyTheSourceRectangle)
+{
+    IDirect3DDevice9* device = m_rm->GetDevice();
+    Frame([&] { Draw(m_picture, {100, 50, 121, 71}); });
+    const RECT scissor{105, 55, 110, 59};
+    ASSERT_EQ(device->SetScissorRect(&scissor), D3D_OK);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    Draw(m_picture, {102, 52, 123, 73});
+    device->EndScene();
+    device->Present(&scissor, &scissor, nullptr, nullptr);
+    EXPECT_EQ(m_backend->LastSentArea(), scissor);
+    for (int y = 45; y < 80; ++y) {
+        for (int x = 95; x < 130; ++x) {
+            const bool inside = x >= 105 && x < 110 && y >= 55 && y < 59;
+            const bool first = x >= 100 && x < 121 && y >= 50 && y < 71;
+            const std::uint32_t expected =
+                inside ? PictureTexel(x - 102, y - 52) : first ? PictureTexel(x - 100, y - 50) : kBackground;
+            ASSERT_EQ(m_backend->PixelAt(x, y), expected) << x << "," << y;
+        }
+    }
+
+    // Off again, the rectangle no longer counts; an empty one sends nothing.
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    Frame([&] {});
+    EXPECT_EQ(m_backend->PixelAt(0, 0), kBackground);
+    EXPECT_EQ(m_backend->PixelAt(107, 57), kBackground);
+    const int frames = m_backend->FramesPresented();
+    const RECT none{0, 0, 0, 0};
+    device->Present(&none, &none, nullptr, nullptr);
+    EXPECT_EQ(m_backend->FramesPresented(), frames + 1);
+    EXPECT_EQ(m_backend->LastSentArea(), none);
+    const RECT reversed{10, 10, 5, 20};
+    EXPECT_EQ(device->SetScissorRect(&reversed), D3DERR_INVALIDCALL);
+}
+
+TEST_F(Renderer, ATextureTellsWhatWasWrittenSinceTheDeviceLastDrewIt)
+{
+    const int canvas = m_rm->CreateTexture(L"canvas", 40, 20, D3DFMT_A8R8G8B8);
+    auto changed = [&] { return m_rm->ChangedTexels(canvas, nullptr); };
+    EXPECT_EQ(changed(), (RECT{0, 0, 64, 32})) << "a new texture is all new";
+    Frame([&] { Draw(canvas, {0, 0, 40, 20}); });
+    EXPECT_EQ(changed(), (RECT{0, 0, 0, 0}));
+
+    // Reading changes nothing; writing through the manager marks the whole surface.
+    m_rm->GetPitch(canvas);
+    m_rm->BackupTexture(canvas);
+    EXPECT_EQ(changed(), (RECT{0, 0, 0, 0}));
+    m_rm->ProcessTexture(canvas, [](unsigned char*, int, int) {});
+    EXPECT_EQ(changed(), (RECT{0, 0, 64, 32}));
+    Frame([&] { Draw(canvas, {0, 0, 40, 20}); });
+
+    // Strokes mark only what they may reach, anti-aliasing included, and the marks add up.
+    m_rm->DrawLine(canvas, 10, 10, 20, 12);
+    const RECT line = changed();
+    EXPECT_LE(line.left, 8);
+    EXPECT_LE(line.top, 8);
+    EXPECT_GE(line.right, 23);
+    EXPECT_GE(line.bottom, 15);
+    EXPECT_LT(line.right - line.left, 25);
+    m_rm->DrawDot(canvas, 30, 5, nullptr);
+    const RECT both = changed();
+    EXPECT_EQ(both.left, line.left);
+    EXPECT_EQ(both.top, 0) << "clipped to the surface";
+    EXPECT_GE(both.right, 37);
+
+    // Without a device texture, and with a restored one, the whole surface counts as new.
+    m_rm->ReleaseDeviceTexture(canvas);
+    EXPECT_EQ(changed(), (RECT{0, 0, 64, 32}));
+    m_rm->RestoreTexture(canvas);
+    const void* after = nullptr;
+    m_rm->ChangedTexels(canvas, &after);
+    EXPECT_NE(after, nullptr);
+    EXPECT_EQ(changed(), (RECT{0, 0, 64, 32}));
 }
 
 TEST_F(Renderer, MinifyingSamplesBilinearlyAndRotatedQuadsTurnThePicture)

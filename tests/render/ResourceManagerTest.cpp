@@ -16,6 +16,7 @@
 #include "platform/text/Utf8.h"
 #include "render/ImageFixtures.h"
 #include "render/ManagerFixture.h"
+#include "support/ScopedState.h"
 
 namespace {
 
@@ -87,8 +88,9 @@ TEST(ResourceManagerSkin, CompiledSkinPicturesAreRegisteredAndMissingOnesSkipped
         {"ExitButton", 0, 0, exitButton.data(), exitButton.size()},
         {"DefaultBackGround", 0, 0, background.data(), background.size()},
     };
-    platform::RegisterEmbeddedResources(table, 2);
+    const testing_support::ScopedEmbedded skin(table, 2);
     platform::UseHeadless();
+    platform::SoftwareDeviceControl::Reset();
     IMResourceManager::Create(nullptr, false);
     IMResourceManager& rm = *IMResourceManager::s_instance;
 
@@ -103,13 +105,14 @@ TEST(ResourceManagerSkin, CompiledSkinPicturesAreRegisteredAndMissingOnesSkipped
     IMResourceManager::Destroy();
     EXPECT_EQ(IMResourceManager::s_instance, nullptr);
     EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0);
+    platform::SoftwareDeviceControl::Reset();
 }
 
 TEST_F(ResourceManager, NumbersNameResourcesOfTheProgramThenOfTheDataModuleAndOtherNamesAreFiles)
 {
     static const Bytes own = SolidPng(5, 4, 0xFF102030u);
     static const platform::EmbeddedResource table[] = {{"106", 10, 106, own.data(), own.size()}};
-    platform::RegisterEmbeddedResources(table, 1);
+    const testing_support::ScopedEmbedded program(table, 1);
     const auto dir = TempDir();
     const auto pack = platform::ResourcePack::Build({{10, 107, fixtures::EncodeJpeg(3, 3, 1, Bytes(9, 200))},
                                                      {10, 106, SolidPng(1, 1, 0xFFFFFFFFu)}});
@@ -119,7 +122,7 @@ TEST_F(ResourceManager, NumbersNameResourcesOfTheProgramThenOfTheDataModuleAndOt
     const Bytes file = SolidPng(7, 2, 0xFF00FF00u);
     std::ofstream(picture, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    const testing_support::WorkingFolder inside(dir);
 
     const int own106 = m_rm->LoadTexture(L"106");
     ASSERT_NE(own106, IMResourceManager::kNoTexture);
@@ -141,7 +144,6 @@ TEST_F(ResourceManager, NumbersNameResourcesOfTheProgramThenOfTheDataModuleAndOt
         EXPECT_EQ(m_rm->GetTextureWidth(handle), 0);
         EXPECT_EQ(m_rm->FindTexture(missing), 4) << "nothing was registered";
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ResourceManager, RestoreFromBackupGivesTheLastBackupBackByteForByte)

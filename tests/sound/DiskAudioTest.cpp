@@ -1,42 +1,110 @@
-// The real output path: SDL's disk audio driver records what the mixer sends to the device.
+// The real output path: SDL's disk audio driver records what the mixer sends to the device, whether the device
+// opened before the sound started or only while it waited; without a device, sounds end in silence.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "framework/sound/CSoundSystem.h"
+#include "platform/core/Backend.h"
+#include "platform/core/DebugLog.h"
 #include "platform/dsound/DSound.h"
+#include "platform/dsound/SdlOutput.h"
+#include "platform/sdl2/Sdl2Backend.h"
 #include "platform/win/Windows.h"
 #include "support/VorbisEncoder.h"
 
-TEST(DiskAudio, ATone22050HzComesOutAt440HzAndItsLength)
+namespace {
+
+// Sets an environment variable for the test's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) {
+            ::setenv(m_name, m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetBackend(std::make_unique<platform::Sdl2Backend>());
+        platform::DebugLog::Instance().Clear();
+    }
+    void TearDown() override { platform::dsound::HoldOutputOpening(false); }
+
+    // Collects messages for a while (real time, at most five seconds); true when the stream's end came.
+    bool Ended(int millis = 5000)
+    {
+        MSG msg{};
+        for (int i = 0; i < millis / 10; ++i) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == system->MsgOnSoundPouse()) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    int target = 0;
+    // No window: the notices only need a handle to be addressed to.
+    HWND hwnd = reinterpret_cast<HWND>(&target);
+    std::unique_ptr<CSoundSystem> system = std::make_unique<CSoundSystem>();
+};
+
+struct Opening {
+    const char* name;
+    bool afterTheStart;
+};
+
+class DiskAudio : public SdlAudio, public ::testing::WithParamInterface<Opening> {};
+
+INSTANTIATE_TEST_SUITE_P(Openings, DiskAudio,
+                         ::testing::Values(Opening{"OpenBeforeTheStart", false}, Opening{"OpenAfterTheStart", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(DiskAudio, ATone22050HzComesOutAt440HzAndItsLength)
 {
     const auto file = std::filesystem::temp_directory_path() / ("im_disk_audio_" + std::to_string(::getpid()) + ".raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
 
     const double seconds = 0.8;
     const auto tone = testing_support::EncodeTone(440, seconds, 22050, 1);
-    {
-        CSoundSystem system;
-        // No window: the notices only need a handle to be addressed to.
-        int target = 0;
-        HWND hwnd = reinterpret_cast<HWND>(&target);
-        ASSERT_EQ(system.Init(hwnd), DS_OK);
-        const unsigned long id = system.LoadSound(L"tone", tone.data(), static_cast<unsigned long>(tone.size()));
-        ASSERT_TRUE(system.Play(id));
-        bool ended = false;
-        MSG msg{};
-        for (int i = 0; i < 500 && !ended; ++i) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ended |= msg.message == system.MsgOnSoundPouse();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(ended);
+    platform::dsound::HoldOutputOpening(GetParam().afterTheStart);
+    ASSERT_EQ(system->Init(hwnd), DS_OK);
+    const unsigned long id = system->LoadSound(L"tone", tone.data(), static_cast<unsigned long>(tone.size()));
+    ASSERT_TRUE(system->Play(id));
+    if (GetParam().afterTheStart) {
+        // The stream waits at its start while the device is not open yet.
+        EXPECT_FALSE(Ended(300));
+        platform::dsound::HoldOutputOpening(false);
     }
+    ASSERT_TRUE(Ended());
+    system.reset();  // closes the file
 
     std::ifstream in(file, std::ios::binary);
     std::vector<std::int16_t> samples(std::filesystem::file_size(file) / 2);
@@ -73,4 +141,17 @@ TEST(DiskAudio, ATone22050HzComesOutAt440HzAndItsLength)
     ASSERT_GT(crossings, 100);
     const double hz = 44100.0 * (crossings - 1) / static_cast<double>(lastCrossing - firstCrossing);
     EXPECT_NEAR(hz, 440.0, 1.0);
+}
+
+TEST_F(SdlAudio, WithoutADeviceSoundsStillEndAndTheProgramSaysSoOnce)
+{
+    const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    const auto tone = testing_support::EncodeTone(440, 0.3, 22050, 1);
+    ASSERT_EQ(system->Init(hwnd), DS_OK);
+    const unsigned long id = system->LoadSound(L"tone", tone.data(), static_cast<unsigned long>(tone.size()));
+    ASSERT_TRUE(system->Play(id));
+    EXPECT_TRUE(Ended()) << "a sound on a missing device ends as it would have";
+    int said = 0;
+    for (const auto& line : platform::DebugLog::Instance().Lines()) said += line.find(L"No sound device") == 0 ? 1 : 0;
+    EXPECT_EQ(said, 1);
 }

@@ -19,23 +19,25 @@ struct SeekCase {
 
 }  // namespace
 
-TEST(MemoryReader, SeeksLandInsideTheBlock)
+TEST(MemoryReader, SeeksInsideTheBlockMoveAndSeeksOutsideItFailInPlace)
 {
     std::vector<unsigned char> block(100);
     const SeekCase cases[] = {
         {"set", 40, 10, SEEK_SET, 0, 10},
+        {"set to the start", 40, 0, SEEK_SET, 0, 0},
         {"set to the end", 40, 100, SEEK_SET, 0, 100},
-        {"set before the start", 40, -5, SEEK_SET, 0, 0},
-        {"set past the end", 40, 150, SEEK_SET, 0, 100},
+        {"set before the start", 40, -5, SEEK_SET, -1, 40},
+        {"set past the end", 40, 150, SEEK_SET, -1, 40},
         {"current forward", 40, 10, SEEK_CUR, 0, 50},
-        {"current back before the start", 40, -50, SEEK_CUR, 0, 0},
-        {"current past the end", 40, 100, SEEK_CUR, 0, 100},
-        {"current by a huge offset", 40, INT64_MAX, SEEK_CUR, 0, 100},
+        {"current back to the start", 40, -40, SEEK_CUR, 0, 0},
+        {"current back before the start", 40, -41, SEEK_CUR, -1, 40},
+        {"current one past the end", 40, 61, SEEK_CUR, -1, 40},
+        {"current by a huge offset", 40, INT64_MAX, SEEK_CUR, -1, 40},
         {"end", 40, 0, SEEK_END, 0, 100},
         {"end back", 40, -30, SEEK_END, 0, 70},
-        {"end forward", 40, 5, SEEK_END, 0, 100},
-        {"end back before the start", 40, -200, SEEK_END, 0, 0},
-        {"end by the most negative offset", 40, INT64_MIN, SEEK_END, 0, 0},
+        {"end forward", 40, 5, SEEK_END, -1, 40},
+        {"end back before the start", 40, -200, SEEK_END, -1, 40},
+        {"end by the most negative offset", 40, INT64_MIN, SEEK_END, -1, 40},
         {"unknown origin", 40, 0, 7, -1, 40},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include "platform/resources/Embedded.h"
 #include "platform/resources/ResourcePack.h"
 #include "platform/text/Utf8.h"
+#include "support/ScopedState.h"
 
 using namespace sound_testing;
 
@@ -54,13 +55,13 @@ TEST_F(SoundTest, DecimalNamesAreResourcesOfTheProgramThenOfTheDataModule)
 {
     static const auto own = EncodeTone(440, 0.3, 44000, 2);
     static const platform::EmbeddedResource table[] = {{"112", 10, 112, own.data(), own.size()}};
-    platform::RegisterEmbeddedResources(table, 1);
+    const testing_support::ScopedEmbedded program(table, 1);
     const auto packed = EncodeTone(220, 0.4, 11025, 1);
     const auto dir = TempDir();
     const auto pack = platform::ResourcePack::Build({{10, 4321, packed}});
     std::ofstream(dir / "Animations.dll", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
-    std::filesystem::current_path(dir);
+    const testing_support::WorkingFolder inside(dir);
 
     ASSERT_EQ(system.Init(hwnd), DS_OK);
     const unsigned long fromProgram = system.LoadSound(L"112");

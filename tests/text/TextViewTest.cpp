@@ -151,20 +151,37 @@ TEST_F(TextView, WordWiderThanTheViewBreaksAtTheEdgeAndLosesNothing)
     EXPECT_EQ(narrow.m_lineStarts, (std::vector<int>{0, 1}));
 }
 
-TEST_F(TextView, MovedLastWordGivesItsLineTheGlyphsHeight)
+// Whether a word moves to the new line whole or breaks at the edge, the glyphs that start the new line make it as tall
+// as they are, and the text after it starts below them.
+TEST_F(TextView, GlyphsStartingANewLineGiveItTheirHeight)
 {
-    IMTextView view;
-    view.m_height = 24;
-    view.m_wrap = true;
-    const std::wstring text = L"aaa bbb";
-    view.SetSize(Width(L"aaa b", 24), 400);
-    view.SetText(text);
-    EXPECT_EQ(view.m_lineStarts, (std::vector<int>{0, 4}));
-    EXPECT_EQ(view.GetCharRect(4).top, 24) << "the first line is as tall as its glyphs";
-    EXPECT_EQ(Bounds(view).bottom, 48) << "the moved word's line counts whole";
-    view.SetText(text + L"\nc");
-    EXPECT_EQ(view.GetCharRect(8).top, 48);
-    EXPECT_EQ(Bounds(view).bottom, 72);
+    struct Case {
+        const char* name;
+        std::wstring text;
+        std::wstring fits;            // what fills the view's width
+        std::vector<int> lineStarts;  // of the text alone
+    };
+    const Case cases[] = {
+        {"the last word moves", L"aaa bbb", L"aaa b", {0, 4}},
+        {"a word breaks at the edge", L"ЩЩЩ", L"ЩЩ", {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMTextView view;
+        view.m_height = 24;
+        view.m_wrap = true;
+        view.SetSize(Width(c.fits, 24), 400);
+        view.SetText(c.text);
+        const int second = c.lineStarts[1];
+        EXPECT_EQ(view.m_lineStarts, c.lineStarts);
+        EXPECT_EQ(view.GetCharRect(second).top, 24) << "the first line is as tall as its glyphs";
+        EXPECT_EQ(view.GetCharRect(second).bottom, 48);
+        EXPECT_EQ(Bounds(view).bottom, 48) << "the new line counts whole";
+        const int next = static_cast<int>(c.text.size()) + 1;
+        view.SetText(c.text + L"\nab");
+        EXPECT_EQ(view.GetCharRect(next).top, 48) << "the next line starts below the glyphs";
+        EXPECT_EQ(Bounds(view).bottom, 72);
+    }
 }
 
 TEST_F(TextView, SpaceThatDoesNotFitIsSkippedOnce)

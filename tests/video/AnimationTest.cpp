@@ -122,18 +122,20 @@ TEST_F(AnimationTest, StopEndsThePlayAndKeepsTheFrame)
 TEST_F(AnimationTest, AControlClosedWhilePlayingGoesQuietlyWithItsTextures)
 {
     const Bytes video = Compiled("praise_video_3");
+    const std::wstring number = std::to_wstring(IMTheoraView::s_textureCounter);
+    const std::wstring front = L"IMTheoraView1" + number;
     IMAnimationBase<IMTheoraView>* control = Make(video, 5000);
     IMResourceManager* rm = IMResourceManager::s_instance;
     const int unknown = rm->FindTexture(L"no such texture");
-    EXPECT_NE(rm->FindTexture(L"IMTheoraView10"), unknown);
+    EXPECT_NE(rm->FindTexture(front), unknown);
     control->Start();
     At(300);
     control->Close();
     At(400);
     At(5000);
     EXPECT_EQ(finishes, 0);
-    EXPECT_EQ(rm->FindTexture(L"IMTheoraView10"), unknown);
-    EXPECT_EQ(rm->FindTexture(L"IMTheoraView20"), unknown);
+    EXPECT_EQ(rm->FindTexture(front), unknown);
+    EXPECT_EQ(rm->FindTexture(L"IMTheoraView2" + number), unknown);
 }
 
 TEST_F(AnimationTest, APeriodOfZeroEndsThePlayInsteadOfDividingByZero)

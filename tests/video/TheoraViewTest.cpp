@@ -185,19 +185,22 @@ TEST_F(ViewTest, ShowsThePictureRegionOfTheCodedFrame)
 TEST_F(ViewTest, TwoViewsNameTheirTexturesByTheCounterAndReleaseThem)
 {
     const Bytes data = NumberedVideo(3);
+    // The counter runs for the whole program: the names follow from where it stands.
+    const std::wstring one = std::to_wstring(IMTheoraView::s_textureCounter);
+    const std::wstring two = std::to_wstring(IMTheoraView::s_textureCounter + 1);
     auto first = std::make_unique<IMTheoraView>();
     auto second = std::make_unique<IMTheoraView>();
     first->Open(data.data(), static_cast<int>(data.size()));
     second->Open(data.data(), static_cast<int>(data.size()));
-    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView10"), first->GetTextureIndex());
-    EXPECT_NE(m_rm->FindTexture(L"IMTheoraView20"), m_rm->FindTexture(L"IMTheoraView10"));
-    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView11"), second->GetTextureIndex());
+    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView1" + one), first->GetTextureIndex());
+    EXPECT_NE(m_rm->FindTexture(L"IMTheoraView2" + one), m_rm->FindTexture(L"IMTheoraView1" + one));
+    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView1" + two), second->GetTextureIndex());
     const int unknown = m_rm->FindTexture(L"no such texture");
     first.reset();
-    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView10"), unknown);
-    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView20"), unknown);
+    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView1" + one), unknown);
+    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView2" + one), unknown);
     second.reset();
-    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView21"), unknown);
+    EXPECT_EQ(m_rm->FindTexture(L"IMTheoraView2" + two), unknown);
 }
 
 TEST_F(ViewTest, PicturesTooSmallForWholeConverterRowsStillShowOnlyThemselves)

@@ -49,6 +49,29 @@ TEST_F(TimerTest, DueAtItsIntervalAndDriftingByItsLateness)
     }
 }
 
+// Each firing reads the clock afresh: time spent in one timer's slot moves the period of every timer fired after it
+// in the same pass.
+TEST_F(TimerTest, ASlowSlotDelaysThePeriodOfTheTimersFiredAfterIt)
+{
+    std::vector<unsigned> fired;
+    const unsigned slow = window->AddTimer(100);
+    window->ConnectTimer(slow, [this, slow](const IMEvent&) -> long {
+        Advance(30);
+        window->RemoveTimer(slow);
+        return 0;
+    });
+    Add(100, fired);
+    Advance(100);
+    Pass();
+    ASSERT_EQ(fired.size(), 1u);
+    Advance(70);  // 100 ms after the pass began, 70 after the firing
+    Pass();
+    EXPECT_EQ(fired.size(), 1u);
+    Advance(30);
+    Pass();
+    EXPECT_EQ(fired.size(), 2u);
+}
+
 TEST_F(TimerTest, SlotRemovingItsTimerFiresOnceAndTheWalkGoesOn)
 {
     std::vector<unsigned> fired;
@@ -96,10 +119,15 @@ TEST_F(TimerTest, IdsAreNeverReusedAndUnknownIdsChangeNothing)
     EXPECT_EQ(window->TimerCount(), 2u);
 }
 
-TEST_F(TimerTest, QuietLoopWaitsUntilTheNextTimerButWakesAtOnceWhileBusy)
+TEST_F(TimerTest, QuietLoopWaitsUntilTheNextTimerAndABusyOneUntilTheNextFrame)
 {
+    // The device shows 75 frames a second: one every 13.3 ms.
     Settle();
-    EXPECT_EQ(window->NextWait(), 1) << "a frame was just drawn";
+    EXPECT_EQ(window->NextWait(), 13) << "a frame was just drawn: the next one is a frame period away";
+    Advance(5);
+    EXPECT_EQ(window->NextWait(), 8);
+    Advance(9);
+    EXPECT_EQ(window->NextWait(), 12) << "a frame slot passed without a frame: the next slot";
     Advance(300);
     EXPECT_EQ(window->NextWait(), 100) << "nothing due: the longest quiet wait";
     const unsigned id = window->AddTimer(30);
@@ -111,5 +139,9 @@ TEST_F(TimerTest, QuietLoopWaitsUntilTheNextTimerButWakesAtOnceWhileBusy)
     window->RemoveTimer(id);
     PostMessageW(IMWindow::s_hwnd, WM_USER, 0, 0);
     Pass();
-    EXPECT_EQ(window->NextWait(), 1) << "a message makes the loop busy again";
+    const int busy = window->NextWait();
+    EXPECT_GE(busy, 1);
+    EXPECT_LE(busy, 13) << "a message makes the loop look again at the next frame";
+    window->AddTimer(3);
+    EXPECT_EQ(window->NextWait(), 3) << "a timer due before the next frame is not kept waiting";
 }

@@ -1,8 +1,10 @@
 // Pictures and buttons in a real window: pixel hit tests, the button's pictures, drawing order and clipping.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/controls/IMButtonBase.h"
 #include "framework/controls/IMStaticPictureBase.h"
+#include "support/ProbeControl.h"
 #include "support/WindowFixture.h"
 
 using namespace testing_support;
@@ -109,6 +111,13 @@ TEST_F(ViewsTest, ButtonPictureFollowsHoverPressAndEnable)
     backend->MouseMove(5, 5);
     Settle();
     EXPECT_EQ(button->GetState(), 0);
+
+    // A hidden button keeps its picture whatever happens to it.
+    const int normal = button->GetTextureIndex();
+    button->Hide();
+    button->Disable();
+    EXPECT_EQ(button->GetState(), 0);
+    EXPECT_EQ(button->GetTextureIndex(), normal);
 }
 
 TEST_F(ViewsTest, ButtonWithOneNameShowsItInEveryStateAndClicks)
@@ -163,6 +172,38 @@ TEST_F(ViewsTest, ChildIsCutAtItsDialogsEdge)
     EXPECT_EQ(Pixel(149, 149), 0xFF000000u);
 }
 
+namespace {
+
+// A panel whose paint notices a test can count.
+class NoticedPanel : public IMDialog {
+public:
+    NoticedPanel(IMDialog* parent, const RECT& rect) : IMDialog(parent, &rect, 0)
+    {
+        m_onPaint.connect([this](const IMEvent&) { return static_cast<long>(++paints); });
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+// A dialog beside the screen paints nothing and gives no paint notice, yet is set clean; one that reaches into the
+// screen by a pixel does both.
+TEST_F(ViewsTest, ADialogWhollyOutsideTheScreenGivesNoPaintNotice)
+{
+    auto* outside = new NoticedPanel(window, RECT{800, 100, 900, 200});
+    auto* edge = new NoticedPanel(window, RECT{-99, 100, 1, 200});
+    auto* child = new ProbeControl(outside, 0, RECT{0, 0, 10, 10});
+    std::vector<Emission> log;
+    child->RecordAll(log);
+    Settle();
+    Frame();
+    EXPECT_EQ(outside->paints, 0);
+    EXPECT_GT(edge->paints, 0);
+    EXPECT_TRUE(std::find_if(log.begin(), log.end(), [](const Emission& e) { return e.signal == "paint"; }) ==
+                log.end());
+    EXPECT_FALSE(outside->IsDirty());
+}
+
 TEST_F(ViewsTest, ClosedControlIsNeverDrawnAgain)
 {
     auto* picture = window->AddPicture(0, 0, Solid(L"red", 40, 40, 0xFFFF0000), 0, 0xFFFFFFFF);
@@ -181,6 +222,18 @@ TEST_F(ViewsTest, SamePictureTwiceSharesOneTexture)
     auto* b = window->AddPicture(20, 4, name, 0, 0xFFFFFFFF);
     EXPECT_EQ(a->GetTextureIndex(), b->GetTextureIndex());
     EXPECT_EQ(a->GetRect(), (RECT{3, 4, 11, 12}));
+
+    // Each view holds a reference of its own; a view that changes its picture gives back the one it showed.
+    IMResourceManager* rm = IMResourceManager::s_instance;
+    const int texture = a->GetTextureIndex();
+    rm->Release(texture);
+    held.clear();
+    Settle();
+    a->SetPicture(Solid(L"other", 4, 4, 0xFF00FF00));
+    EXPECT_EQ(rm->FindTexture(name), texture) << "b still shows it";
+    b->Close();
+    Settle();
+    EXPECT_NE(rm->FindTexture(name), texture) << "nobody holds it";
 }
 
 TEST_F(ViewsTest, PictureOfANameThatResolvesToNothingDrawsNothingAndIsNeverHit)

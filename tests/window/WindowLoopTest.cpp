@@ -51,9 +51,11 @@ TEST_F(WindowLoopTest, OneMessagePerPassAndIdleWorkOnlyOnAnEmptyQueue)
 TEST_F(WindowLoopTest, RendersOnlyWhenSomethingIsDirty)
 {
     const int frames = Frames();
+    const DWORD counted = IMResourceManager::s_instance->GetFrameCount();
     Pass();
     Pass();
     EXPECT_EQ(Frames(), frames);
+    EXPECT_EQ(IMResourceManager::s_instance->GetFrameCount(), counted + 2) << "each clean pass counts once";
     probe->SetDirty(true);
     Pass();
     EXPECT_EQ(Frames(), frames + 1);
@@ -98,21 +100,35 @@ TEST_F(WindowLoopTest, LostDeviceStopsIdleRenderAndMovesButNotKeysButtonsOrTimer
     EXPECT_EQ(Frames(), frames + 1) << "the whole tree is painted again after the reset";
 }
 
-TEST_F(WindowLoopTest, NoFrameWhileMinimised)
+TEST_F(WindowLoopTest, NoFrameWhileMinimisedHiddenOrMoved)
 {
-    const int frames = Frames();
-    const DWORD counted = IMResourceManager::s_instance->GetFrameCount();
-    backend->Window(platform::RawEventType::Minimized);
-    Settle();
-    probe->SetDirty(true);
-    Pass();
-    Pass();
-    EXPECT_TRUE(window->IsPaused());
-    EXPECT_EQ(Frames(), frames);
-    EXPECT_EQ(IMResourceManager::s_instance->GetFrameCount(), counted);
-    backend->Window(platform::RawEventType::Restored);
-    Settle();
-    EXPECT_EQ(Frames(), frames + 1);
+    using platform::RawEventType;
+    const struct {
+        const char* name;
+        RawEventType pause;
+        RawEventType resume;
+    } cases[] = {
+        {"minimised", RawEventType::Minimized, RawEventType::Restored},
+        {"hidden", RawEventType::Hidden, RawEventType::Shown},
+        {"moved", RawEventType::MoveSizeStart, RawEventType::MoveSizeEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = Frames();
+        const DWORD counted = IMResourceManager::s_instance->GetFrameCount();
+        backend->Window(c.pause);
+        Settle();
+        probe->SetDirty(true);
+        Pass();
+        Pass();
+        EXPECT_TRUE(window->IsPaused());
+        EXPECT_EQ(Frames(), frames);
+        EXPECT_EQ(IMResourceManager::s_instance->GetFrameCount(), counted);
+        backend->Window(c.resume);
+        Settle();
+        EXPECT_FALSE(window->IsPaused());
+        EXPECT_EQ(Frames(), frames + 1);
+    }
 }
 
 TEST_F(WindowLoopTest, CloseFiresTheCloseSignalAndEndsTheLoop)

@@ -1,6 +1,7 @@
 #include "WorkbookSupport.h"
 
 #include <chrono>
+#include <cups/cups.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -52,8 +53,6 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-namespace {
-
 std::string Unescape(const std::string& text)
 {
     static const std::regex entity("&(lt|gt|amp|quot|apos|#([0-9]+)|#x([0-9A-Fa-f]+));");
@@ -77,8 +76,6 @@ std::string Unescape(const std::string& text)
     }
     return out + text.substr(last);
 }
-
-}  // namespace
 
 namespace {
 
@@ -218,6 +215,8 @@ void PointClientAt(const fs::path& socket, const fs::path& root)
     // Client settings and lpoptions come from here, never from the machine's own configuration.
     ::setenv("CUPS_SERVERROOT", root.c_str(), 1);
     ::setenv("HOME", root.c_str(), 1);
+    // The client keeps the server it first found and a connection to it for the whole process: forget both.
+    cupsSetServer(nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
+// XML text with its entities resolved (character references above ASCII become U+FFFD).
+std::string Unescape(const std::string& text);
+
 // A cell as written: its ss:Type and its text, UTF-8 (entities resolved).
 using Cell = std::pair<std::string, std::string>;
 using Row = std::vector<Cell>;

@@ -25,6 +25,13 @@ Row DataRow(const std::string& caption, const std::string& value, const std::str
     return {{"String", caption}, {type, value}};
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // Nine levels of ten references each: a billion expansions unless the parser stops early.
 std::string EntityBomb()
 {
@@ -111,7 +118,7 @@ TEST(Workbook, ANewPupilGetsANewWorksheetAfterTheExistingOnes)
     EXPECT_EQ(sheets[1].rows, (std::vector<Row>{DataRow("b", "2", "Number")}));
 }
 
-TEST(Workbook, NamesAndTextsAreNarrowedAndControlCharactersNeverReachTheFile)
+TEST(Workbook, TextsAreNarrowedAndControlCharactersNeverReachTheFile)
 {
     TempDir dir;
     const auto file = dir / "stats.xls";
@@ -123,7 +130,7 @@ TEST(Workbook, NamesAndTextsAreNarrowedAndControlCharactersNeverReachTheFile)
         book.Save(L"");
     }
     {
-        IMWorkbook again(Wide(file), pupil);  // the same narrowed name finds the same worksheet
+        IMWorkbook again(Wide(file), pupil);  // the same name finds the same worksheet
         again.AddEmptyRow();
         again.Save(L"");
     }
@@ -133,7 +140,7 @@ TEST(Workbook, NamesAndTextsAreNarrowedAndControlCharactersNeverReachTheFile)
     }
     const auto sheets = ReadSheets(xml);
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0].name, "Петя 'Ас' ?");
+    EXPECT_EQ(sheets[0].name, "Петя 'Ас' 中");
     const std::vector<Row> expected = {
         DataRow("Сказал 'да'", "?? ok", "String"),
         DataRow("tab\tand <&>", "5", "Number"),
@@ -146,12 +153,12 @@ TEST(Workbook, SaveAsWritesAnotherFileAndKeepsItsOwnName)
 {
     TempDir dir;
     const auto own = dir / "own.xls";
-    const auto other = dir / "копия \"1\".xls";
+    const auto other = dir / "копия \"1\" 中.xls";
     IMWorkbook book(Wide(own), L"Иван");
     book.AddRow(L"a", L"1", L"Number");
     book.Save(Wide(other));
     EXPECT_FALSE(std::filesystem::exists(own));
-    EXPECT_TRUE(std::filesystem::exists(dir / "копия '1'.xls"));  // the path is narrowed like every name
+    EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_EQ(WidenString(book), Wide(own));
     book.Save(L"");
     EXPECT_EQ(ReadSheets(ReadFile(own))[0].rows.size(), 1u);
@@ -195,6 +202,14 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"entity bomb", EntityBomb()},
+        {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
+        {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
+                                   Repeated("</b>", 60) + "</Data></Cell></Row></Table></Worksheet></Workbook>"},
+        {"worksheet in a row", "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
+                               "</Row></Table></Worksheet></Workbook>"},
+        {"table beside the worksheets", "<Workbook><Table><Row/></Table></Workbook>"},
+        {"row outside a table", "<Workbook><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
+        {"data outside a cell", "<Workbook><Worksheet><Table><Row><Data/></Row></Table></Worksheet></Workbook>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,4 +249,132 @@ TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
     IMWorkbook book(Wide(file), L"Иван");
     book.Save(Wide(dir / "out.xls"));
     EXPECT_EQ(ReadFile(dir / "out.xls").find("TOP-SECRET"), std::string::npos);
+}
+
+TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::string before =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        " <Styles><Style ss:ID=\"Default\"><Font ss:FontName=\"Arial Cyr\"/></Style></Styles>\n"
+        " <Worksheet ss:Name=\"Иван\"><Table><Row><Cell><Data ss:Type=\"String\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\"><B><I><Font html:Color=\"#FF0000\">a</Font></I></B></Data>"
+        "<Comment><ss:Data><B>note</B></ss:Data></Comment></Cell><Cell><Data ss:Type=\"Number\">1</Data></Cell>"
+        "</Row></Table>\n  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Panes><Pane>"
+        "<Number>3</Number><ActiveRow>2</ActiveRow></Pane></Panes></WorksheetOptions>\n </Worksheet>\n</Workbook>";
+    wbtest::WriteFile(file, before);
+    platform::DebugLog::Instance().Clear();
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"b", L"2", L"Number");
+        book.Save(L"");
+    }
+    EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    const std::string xml = ReadFile(file);
+    EXPECT_NE(xml.find("<ActiveRow>2</ActiveRow>"), std::string::npos);
+    EXPECT_NE(xml.find("<Comment><ss:Data><B>note</B></ss:Data></Comment>"), std::string::npos);
+    const auto sheets = ReadSheets(xml);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 2u);
+    EXPECT_EQ(sheets[0].rows[1], DataRow("b", "2", "Number"));
+}
+
+TEST(Workbook, EveryPupilGetsAWorksheetOfTheirOwnUnderANameSpreadsheetsAccept)
+{
+    struct Case {
+        const wchar_t* pupil;
+        const char* sheet;
+    };
+    // Full-width forms stand in for what sheet names refuse, and a pupil's own full-width form is marked.
+    const Case cases[] = {
+        {L"Иван Петров", "Иван Петров"},
+        {L"Петя \"Ас\" Иванов", "Петя 'Ас' Иванов"},
+        {L"中文名字", "中文名字"},
+        {L"日本語名", "日本語名"},
+        {L"Łukasz", "Łukasz"},
+        {L"?ukasz", "？ukasz"},
+        {L"？ukasz", "～？ukasz"},
+        {L"'Маша'", "＇Маша＇"},
+        {L"＇Маша＇", "～＇Маша～＇"},
+        {L"3/А: [Вася]*\\", "3／А： ［Вася］＊＼"},
+        {L"～", "～～"},
+        {L"", "～"},
+        {L"😀\x01", "😀"},
+    };
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    for (int run = 0; run < 2; ++run) {
+        for (const auto& c : cases) {
+            IMWorkbook book(Wide(file), c.pupil);
+            book.AddRow(L"run", std::to_wstring(run), L"Number");
+            book.Save(L"");
+        }
+    }
+    const auto sheets = ReadSheets(ReadFile(file));
+    ASSERT_EQ(sheets.size(), std::size(cases));
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        SCOPED_TRACE(cases[i].sheet);
+        EXPECT_EQ(sheets[i].name, cases[i].sheet);
+        EXPECT_EQ(sheets[i].rows, (std::vector<Row>{DataRow("run", "0", "Number"), DataRow("run", "1", "Number")}));
+    }
+}
+
+TEST(Workbook, APupilsWorksheetFromAnEarlierVersionIsFoundOnlyWhenItCannotBeAnothers)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    // Earlier versions kept refused characters and turned characters outside the Cyrillic code page into '?'.
+    std::string xml = "<?xml version=\"1.0\"?><Workbook>";
+    for (const char* name : {"'Маша'", "3/А", "????", "?ukasz", "Иван"}) {
+        xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old " +
+               name + "</Data></Cell></Row></Table></Worksheet>";
+    }
+    wbtest::WriteFile(file, xml + "</Workbook>");
+    for (const wchar_t* pupil : {L"\"Маша\"", L"3/А", L"中文名字", L"Łukasz", L"?ukasz", L"Иван"}) {
+        IMWorkbook book(Wide(file), pupil);
+        book.AddRow(L"new", L"1", L"Number");
+        book.Save(L"");
+    }
+    const auto sheets = ReadSheets(ReadFile(file));
+    const Row newRow = DataRow("new", "1", "Number");
+    const auto old = [](const std::string& name) { return Row{{"String", "old " + name}}; };
+    const std::vector<std::pair<std::string, std::vector<Row>>> expected = {
+        {"＇Маша＇", {old("'Маша'"), newRow}},
+        {"3／А", {old("3/А"), newRow}},
+        {"????", {old("????")}},
+        {"?ukasz", {old("?ukasz")}},
+        {"Иван", {old("Иван"), newRow}},
+        {"中文名字", {newRow}},
+        {"Łukasz", {newRow}},
+        {"？ukasz", {newRow}},
+    };
+    ASSERT_EQ(sheets.size(), expected.size());
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        EXPECT_EQ(sheets[i].name, expected[i].first);
+        EXPECT_EQ(sheets[i].rows, expected[i].second) << expected[i].first;
+    }
+}
+
+TEST(Workbook, FolderAndFileNamesOutsideTheCodePageAreKept)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "żółw");
+    const auto file = dir / "żółw" / "Игра «中» \"1\".xls";
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"a", L"1", L"Number");
+        book.Save(L"");
+        EXPECT_EQ(WidenString(book), Wide(file));
+    }
+    {
+        IMWorkbook book(Wide(file), L"Иван");
+        book.AddRow(L"b", L"2", L"Number");
+        book.Save(L"");
+    }
+    EXPECT_EQ(wbtest::FilesIn(dir / "żółw"), std::vector<std::string>{"Игра «中» \"1\".xls"});
+    const auto sheets = ReadSheets(ReadFile(file));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].rows.size(), 2u);
 }

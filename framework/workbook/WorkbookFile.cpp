@@ -1,0 +1,90 @@
+#include "framework/workbook/WorkbookFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace workbook {
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Renames without replacing what is at to; returns 0 or the error (EEXIST when to is taken).
+int RenameKeepingTarget(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // File systems without an atomic no-replace rename.
+    if (Exists(to)) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+ExistingFile ReadExisting(const std::string& path)
+{
+    ExistingFile file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return file;
+        file.state = ExistingFile::State::Unreadable;
+        file.reason = std::strerror(errno);
+        return file;
+    }
+    file.state = ExistingFile::State::Unreadable;
+    if (!S_ISREG(info.st_mode)) {
+        file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        return file;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        file.reason = std::strerror(errno);
+        return file;
+    }
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            file.bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            file.state = ExistingFile::State::Read;
+            break;
+        } else if (errno != EINTR) {
+            file.reason = std::strerror(errno);
+            file.bytes.clear();
+            break;
+        }
+    }
+    ::close(fd);
+    return file;
+}
+
+std::string SetAside(const std::string& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        const int error = RenameKeepingTarget(path, aside);
+        if (error == 0) return aside;
+        if (error != EEXIST) break;
+    }
+    return {};
+}
+
+std::string NameBeside(const std::string& path, int n)
+{
+    const auto slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+}
+
+}  // namespace workbook

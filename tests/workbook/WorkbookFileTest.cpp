@@ -1,0 +1,190 @@
+// The files a workbook must never destroy: an existing file it cannot read, a damaged one it cannot set aside,
+// and the temporary files of saves still running; those of saves that died are cleared away.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "WorkbookSupport.h"
+#include "framework/workbook/IMWorkbook.h"
+#include "platform/core/DebugLog.h"
+#include "platform/text/Utf8.h"
+
+using wbtest::ReadFile;
+using wbtest::ReadSheets;
+using wbtest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
+
+// While alive, file modes bind the calling thread even when it runs as root: the capabilities that override
+// them are left out of its effective set, and put back at the end.
+class ModesBind {
+public:
+    ModesBind()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~ModesBind()
+    {
+        if (m_reduced) ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    ModesBind(const ModesBind&) = delete;
+    ModesBind& operator=(const ModesBind&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
+};
+
+bool Readable(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    char byte;
+    const bool read = ::read(fd, &byte, 1) >= 0;
+    ::close(fd);
+    return read;
+}
+
+std::vector<std::string> FirstColumn(const std::string& xml)
+{
+    std::vector<std::string> values;
+    for (const auto& sheet : ReadSheets(xml)) {
+        for (const auto& row : sheet.rows) values.push_back(row.at(0).second);
+    }
+    return values;
+}
+
+}  // namespace
+
+TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
+{
+    const std::string damaged = "<?xml version=\"1.0\"?><Workbook><Worksheet";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> setUp;
+        const wchar_t* said;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"a file without read permission",
+         [](const fs::path& file) {
+             wbtest::WriteFile(file, "<Workbook>60 rows of another pupil</Workbook>");
+             fs::permissions(file, fs::perms::none);
+         },
+         L"cannot be read (Permission denied)", false},
+        {"a folder in its place",
+         [](const fs::path& file) {
+             fs::create_directory(file);
+             wbtest::WriteFile(file / "inside", "kept");
+         },
+         L"cannot be read (it is a folder)", false},
+        {"a damaged file with every set-aside name taken",
+         [&](const fs::path& file) {
+             wbtest::WriteFile(file, damaged);
+             wbtest::WriteFile(file.string() + ".damaged", "");
+             for (int n = 2; n <= 999; ++n) wbtest::WriteFile(file.string() + ".damaged." + std::to_string(n), "");
+         },
+         L"could not be set aside and is kept as it is", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        const auto beside = dir / "stats (2).xls";
+        c.setUp(file);
+        // Every other path with its permissions.
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+                if (entry.path() == beside) continue;
+                const auto mode = static_cast<int>(entry.status().permissions());
+                names.push_back(entry.path().string() + " " + std::to_string(mode));
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto before = listing();
+        platform::DebugLog::Instance().Clear();
+        {
+            ModesBind modes;
+            ASSERT_EQ(Readable(file), c.readable) << "the fixture must really be unreadable to this thread";
+            for (const wchar_t* run : {L"first", L"second"}) {
+                IMWorkbook book(Wide(file), L"Иван");
+                EXPECT_EQ(WidenString(book), Wide(beside));
+                book.AddRow(run, L"1", L"Number");
+                book.Save(L"");
+            }
+        }
+        EXPECT_EQ(listing(), before) << "nothing else was touched";
+        if (c.readable) {
+            EXPECT_EQ(ReadFile(file), damaged);
+        }
+        EXPECT_EQ(FirstColumn(ReadFile(beside)), (std::vector<std::string>{"first", "second"}));
+        const std::wstring log = platform::DebugLog::Instance().Text();
+        EXPECT_NE(log.find(c.said), std::wstring::npos) << platform::ToUtf8(log);
+        EXPECT_NE(log.find(L"go to \"" + Wide(beside) + L"\""), std::wstring::npos) << platform::ToUtf8(log);
+    }
+}
+
+TEST(WorkbookFile, WithNoFreeNameBesideTheRowsCanStillBeSavedElsewhere)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    fs::create_directory(file);
+    for (int n = 2; n < 1000; ++n) fs::create_directory(dir / ("stats (" + std::to_string(n) + ").xls"));
+
+    IMWorkbook book(Wide(file), L"Иван");
+    EXPECT_EQ(WidenString(book), L"");
+    book.AddRow(L"a", L"1", L"Number");
+    EXPECT_THROW(book.Save(L""), std::runtime_error);
+    EXPECT_TRUE(fs::is_directory(file));
+    book.Save(Wide(dir / "elsewhere.xls"));
+    EXPECT_EQ(FirstColumn(ReadFile(dir / "elsewhere.xls")), std::vector<std::string>{"a"});
+}
+
+TEST(WorkbookFile, ASaveClearsAwayTheTemporaryFilesOfDeadSavesOnly)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::vector<std::string> dead = {".stats.xls.123456.tmp", ".stats.xls.42.tmp"};
+    const std::vector<std::string> others = {".other.xls.123456.tmp", ".stats.xls.1234567.tmp",
+                                             ".stats.xls.12a456.tmp", "stats.xls.123456.tmp",
+                                             ".stats.xls.123456.tmp.bak", ".stats.xls..tmp"};
+    for (const auto& name : dead) wbtest::WriteFile(dir / name, "<?xml version=\"1.0\"?><Workb");
+    for (const auto& name : others) wbtest::WriteFile(dir / name, "someone's");
+    fs::create_directory(dir / ".stats.xls.111111.tmp");
+    // A save still running in another process holds its temporary file locked.
+    const std::string running = ".stats.xls.654321.tmp";
+    wbtest::WriteFile(dir / running, "half");
+    const int held = ::open((dir / running).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    IMWorkbook book(Wide(file), L"Иван");
+    book.AddRow(L"a", L"1", L"Number");
+    book.Save(L"");
+
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {".stats.xls.111111.tmp", running, "stats.xls"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), expected);
+    EXPECT_EQ(ReadFile(dir / running), "half");
+
+    ::close(held);  // the other save died
+    book.Save(L"");
+    expected.erase(std::find(expected.begin(), expected.end(), running));
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), expected);
+    EXPECT_EQ(FirstColumn(ReadFile(file)), std::vector<std::string>{"a"});
+}
