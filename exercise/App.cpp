@@ -50,6 +50,8 @@ void App::ShowInstruction(IMDialogBase<IMEmptyView>* panel)
     video->SetRect(panel->GetRect());
     video->Start();
     panel->ConnectClose(boost::bind(&CSoundSystem::Stop, sounds, voice));
+    // The video's frames and decoder are the largest part of the instruction: they go as soon as it closes.
+    panel->ConnectClose(boost::bind(&IMAnimationBase<IMTheoraView>::Unload, video));
 }
 
 void App::Dialog1(IMDialogBase<IMEmptyView>* panel) { BuildStage(panel, FirTreePicture()); }

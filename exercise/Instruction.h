@@ -17,8 +17,9 @@ long IMApp<T>::StartExercise()
     m_instructionPlaying = true;
     auto* panel = new IMDialogBase<IMEmptyView>(m_window, nullptr, 0);
     m_window->ConnectKeyDown(boost::bind(&CloseInstructionOnEsc, _1, panel, &m_instructionPlaying));
-    panel->ConnectClose(boost::bind(&IMApp<T>::NextStage, this));
+    // The instruction's own close slots run first: what it frees there is gone before the first picture is made.
     ShowInstruction(panel);
+    panel->ConnectClose(boost::bind(&IMApp<T>::NextStage, this));
     return 0;
 }
 

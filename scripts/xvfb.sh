@@ -1,11 +1,13 @@
 # Sourced by test.sh and bench.sh: a private X server on a free display, stopped by its pid when the script exits.
 
 start_private_xvfb() {
-  local display=99
-  while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-  Xvfb ":${display}" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks the display itself and says which: no race with another one starting at the same moment.
+  local chosen
+  chosen=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
   XVFB_PID=$!
   trap 'kill "$XVFB_PID" 2>/dev/null; true' EXIT
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.1; done
-  export DISPLAY=":${display}"
+  for _ in $(seq 100); do [ -s "$chosen" ] && break; sleep 0.1; done
+  export DISPLAY=":$(tr -d '[:space:]' <"$chosen")"
+  rm -f "$chosen"
 }

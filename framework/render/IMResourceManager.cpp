@@ -1,6 +1,7 @@
 // The texture table: registration, reference counts, copies, backup and restore, eviction, the default skin.
 #include "framework/render/IMResourceManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,6 +35,34 @@ bool ParseResourceId(const std::wstring& name, bool* isNumber, WORD* id)
 }
 
 void Debug(const std::wstring& text) { OutputDebugStringW((text + L"\n").c_str()); }
+
+// Writes a packed copy into the top-left corner of level 0 and zero over the rest of the `usedWidth` x `usedHeight`
+// corner, so that level 0 then holds the copy alone. Nothing outside both corners is touched.
+void WriteCopy(const IMTextureEntry& from, const D3DLOCKED_RECT& locked, int usedWidth, int usedHeight)
+{
+    auto* bits = static_cast<unsigned char*>(locked.pBits);
+    const std::size_t copyRow = static_cast<std::size_t>(from.m_copyWidth) * 4;
+    const int rows = std::max(from.m_copyHeight, usedHeight);
+    for (int y = 0; y < rows; ++y) {
+        unsigned char* row = bits + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+        int written = 0;
+        if (y < from.m_copyHeight) {
+            std::memcpy(row, from.m_copy.data() + static_cast<std::size_t>(y) * copyRow, copyRow);
+            written = from.m_copyWidth;
+        }
+        if (y < usedHeight && usedWidth > written) {
+            std::memset(row + static_cast<std::size_t>(written) * 4, 0,
+                        static_cast<std::size_t>(usedWidth - written) * 4);
+        }
+    }
+}
+
+platform::ZeroPages Duplicate(const platform::ZeroPages& pages)
+{
+    platform::ZeroPages copy(pages.size());
+    if (!pages.empty()) std::memcpy(copy.data(), pages.data(), pages.size());
+    return copy;
+}
 
 }  // namespace
 
@@ -100,7 +129,8 @@ IMTextureEntry* IMResourceManager::Entry(int handle) const
     return m_textures[static_cast<std::size_t>(handle)];
 }
 
-int IMResourceManager::Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height)
+int IMResourceManager::Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height,
+                                bool blank)
 {
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);
@@ -113,6 +143,8 @@ int IMResourceManager::Register(const std::wstring& name, IDirect3DTexture9* tex
     entry->m_name = name;
     entry->m_refCount = 1;
     entry->m_pitch = static_cast<int>(desc.Width) * 4;
+    entry->m_usedWidth = std::clamp(width, 1, entry->m_surfaceWidth);
+    entry->m_usedHeight = std::clamp(height, 1, entry->m_surfaceHeight);
 
     int handle;
     if (!m_freeHandles.empty()) {
@@ -124,7 +156,16 @@ int IMResourceManager::Register(const std::wstring& name, IDirect3DTexture9* tex
     }
     m_textures[static_cast<std::size_t>(handle)] = entry.release();
     m_names[name] = handle;
-    BackupTexture(handle);
+    if (blank) {
+        // A texture nobody wrote to yet: its copy is zero as made.
+        IMTextureEntry& e = *m_textures[static_cast<std::size_t>(handle)];
+        e.m_copy = platform::ZeroPages(static_cast<std::size_t>(e.m_usedWidth) *
+                                       static_cast<std::size_t>(e.m_usedHeight) * 4);
+        e.m_copyWidth = e.m_usedWidth;
+        e.m_copyHeight = e.m_usedHeight;
+    } else {
+        BackupTexture(handle);
+    }
     return handle;
 }
 
@@ -214,12 +255,8 @@ int IMResourceManager::CreateTexture(const std::wstring& name, int width, int he
         Debug(L"cannot create texture \"" + name + L"\"");
         return kNoTexture;
     }
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
-        std::memset(locked.pBits, 0, static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(height));
-        texture->UnlockRect(0);
-    }
-    return Register(name, texture, width, height);
+    // A new device texture reads zero already.
+    return Register(name, texture, width, height, true);
 }
 
 int IMResourceManager::AddRef(int handle)
@@ -294,14 +331,24 @@ void IMResourceManager::BackupTexture(int handle)
     IMTextureEntry* entry = Entry(handle);
     D3DLOCKED_RECT locked{};
     if (entry == nullptr || !LockLevel0(*entry, &locked, D3DLOCK_READONLY)) return;
-    const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(entry->m_surfaceHeight);
-    try {
-        entry->m_copy.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        entry->m_texture->UnlockRect(0);
-        throw;
+    const int width = entry->m_usedWidth;
+    const int height = entry->m_usedHeight;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    if (entry->m_copyWidth != width || entry->m_copyHeight != height || entry->m_copy.size() != row * height) {
+        try {
+            entry->m_copy = platform::ZeroPages(row * static_cast<std::size_t>(height));
+        } catch (const std::bad_alloc&) {
+            entry->m_texture->UnlockRect(0);
+            throw;
+        }
+        entry->m_copyWidth = width;
+        entry->m_copyHeight = height;
     }
-    std::memcpy(entry->m_copy.data(), locked.pBits, bytes);
+    for (int y = 0; y < height; ++y) {
+        const auto* from =
+            static_cast<const unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
+        std::memcpy(entry->m_copy.data() + static_cast<std::size_t>(y) * row, from, row);
+    }
     entry->m_pitch = locked.Pitch;
     entry->m_texture->UnlockRect(0);
 }
@@ -312,8 +359,9 @@ void IMResourceManager::RestoreFromBackup(int handle)
     if (entry == nullptr || entry->m_copy.empty()) return;
     D3DLOCKED_RECT locked{};
     if (!LockLevel0(*entry, &locked)) return;
-    const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(entry->m_surfaceHeight);
-    if (bytes == entry->m_copy.size()) std::memcpy(locked.pBits, entry->m_copy.data(), bytes);
+    WriteCopy(*entry, locked, entry->m_usedWidth, entry->m_usedHeight);
+    entry->m_usedWidth = entry->m_copyWidth;
+    entry->m_usedHeight = entry->m_copyHeight;
     entry->m_texture->UnlockRect(0);
 }
 
@@ -331,10 +379,16 @@ long IMResourceManager::CopyTexture(int destination, int source)
     D3DLOCKED_RECT locked{};
     if (!LockLevel0(*to, &locked)) {
         // Without a device texture the copy alone carries the pixels back later.
-        if (to->m_texture == nullptr) to->m_copy = from->m_copy;
+        if (to->m_texture == nullptr) {
+            to->m_copy = Duplicate(from->m_copy);
+            to->m_copyWidth = to->m_usedWidth = from->m_copyWidth;
+            to->m_copyHeight = to->m_usedHeight = from->m_copyHeight;
+        }
         return 0;
     }
-    std::memcpy(locked.pBits, from->m_copy.data(), from->m_copy.size());
+    WriteCopy(*from, locked, to->m_usedWidth, to->m_usedHeight);
+    to->m_usedWidth = from->m_copyWidth;
+    to->m_usedHeight = from->m_copyHeight;
     to->m_texture->UnlockRect(0);
     BackupTexture(destination);
     return 0;
@@ -356,6 +410,9 @@ long IMResourceManager::ProcessTexture(int handle,
         IDirect3DTexture9* texture;
         ~Unlock() { texture->UnlockRect(0); }
     } unlock{entry->m_texture};
+    // The function may write anywhere in the surface.
+    entry->m_usedWidth = entry->m_surfaceWidth;
+    entry->m_usedHeight = entry->m_surfaceHeight;
     function(static_cast<unsigned char*>(locked.pBits), locked.Pitch, entry->m_image.bottom);
     return 0;
 }
@@ -385,10 +442,12 @@ void IMResourceManager::RestoreTexture(int handle)
         texture->Release();
         return;
     }
-    const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(entry->m_surfaceHeight);
-    if (bytes == entry->m_copy.size()) std::memcpy(locked.pBits, entry->m_copy.data(), bytes);
+    // A new texture is zero: the copy is all it needs.
+    WriteCopy(*entry, locked, 0, 0);
     texture->UnlockRect(0);
     entry->m_texture = texture;
+    entry->m_usedWidth = entry->m_copyWidth;
+    entry->m_usedHeight = entry->m_copyHeight;
 }
 
 bool IMResourceManager::ReadTexel(int handle, int x, int y, D3DCOLOR* texel) const
@@ -398,9 +457,13 @@ bool IMResourceManager::ReadTexel(int handle, int x, int y, D3DCOLOR* texel) con
         y >= entry->m_surfaceHeight) {
         return false;
     }
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(entry->m_pitch) +
-                           static_cast<std::size_t>(x) * 4;
-    if (at + 4 > entry->m_copy.size()) return false;
+    if (entry->m_copy.empty()) return false;
+    if (x >= entry->m_copyWidth || y >= entry->m_copyHeight) {
+        *texel = 0;
+        return true;
+    }
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(entry->m_copyWidth) +
+                            static_cast<std::size_t>(x)) * 4;
     std::memcpy(texel, entry->m_copy.data() + at, 4);
     return true;
 }

@@ -43,8 +43,8 @@ public:
     long ProcessTexture(int handle, const boost::function<void(unsigned char* bits, int pitch, int height)>& function);
     void ReleaseDeviceTexture(int handle);
     void RestoreTexture(int handle);
-    // A texel of the system-memory copy as 0xAARRGGBB; false outside the surface or without a copy. Hit tests read
-    // this, so they never need the device.
+    // A texel of the system-memory copy as 0xAARRGGBB (0 past the corner it holds); false outside the surface or
+    // without a copy. Hit tests read this, so they never need the device.
     bool ReadTexel(int handle, int x, int y, D3DCOLOR* texel) const;
     // The texels changed since the device last drew the texture (empty: none); the whole surface while it has no
     // device texture. `identity` tells the device texture apart from an earlier one of the same handle.
@@ -85,7 +85,8 @@ private:
     IMResourceManager& operator=(const IMResourceManager&) = delete;
 
     IMTextureEntry* Entry(int handle) const;
-    int Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height);
+    // `blank`: nothing wrote to the texture yet, so its copy is made without reading it.
+    int Register(const std::wstring& name, IDirect3DTexture9* texture, int width, int height, bool blank = false);
     // A registered name gains a reference; otherwise `decode` makes the texture and it is registered.
     template <class Decode>
     int LoadDecoded(const std::wstring& name, Decode decode);

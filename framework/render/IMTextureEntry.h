@@ -2,8 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "platform/core/ZeroPages.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win/Types.h"
 
@@ -14,7 +14,16 @@ struct IMTextureEntry {
     int m_surfaceHeight = 0;
     std::wstring m_name;
     int m_refCount = 0;
-    std::vector<unsigned char> m_copy;  // level 0 as locked: m_surfaceHeight rows of m_pitch bytes; empty when none
-    int m_pitch = 0;
+    // The top-left corner of level 0 outside which the device texture holds only zero: the picture, grown by
+    // whatever was painted past it. Copies, restores and clears stop there, so the rest of the surface is never
+    // touched.
+    int m_usedWidth = 0;
+    int m_usedHeight = 0;
+    // That corner as it was backed up: m_copyHeight rows of m_copyWidth texels, packed; empty when none. Level 0
+    // reads zero outside it.
+    platform::ZeroPages m_copy;
+    int m_copyWidth = 0;
+    int m_copyHeight = 0;
+    int m_pitch = 0;  // of level 0 as locked
     D3DFORMAT m_format = D3DFMT_A8R8G8B8;
 };

@@ -35,6 +35,13 @@ void IMAnimationBase<IMTheoraView>::Stop()
     IMEmit(m_onFinish, IMEvent(this, IMEVENT_NONE));
 }
 
+long IMAnimationBase<IMTheoraView>::Unload()
+{
+    m_playing = false;
+    IMTheoraView::Unload();
+    return 0;
+}
+
 long IMAnimationBase<IMTheoraView>::OnTick()
 {
     if (!m_playing) return 0;

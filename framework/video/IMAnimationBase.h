@@ -27,6 +27,8 @@ public:
     void Start();
     // Ends the play and fires the finish signal; the frame on show stays.
     void Stop();
+    // Ends the play without the finish signal and frees the frames and the decoder (IMTheoraView::Unload).
+    long Unload();
     // Once per idle pass: asks the view for the frame the clock has reached, or stops after the last one.
     long OnTick() override;
 

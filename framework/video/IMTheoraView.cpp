@@ -159,6 +159,18 @@ void IMTheoraView::Open(const void* data, int size)
     DecodeNextFrame();
 }
 
+void IMTheoraView::Unload()
+{
+    ReleaseTexture();
+    if (IMResourceManager* rm = IMResourceManager::s_instance) {
+        rm->Release(m_frontTexture);
+        rm->Release(m_backTexture);
+    }
+    m_frontTexture = -1;
+    m_backTexture = -1;
+    ClearStructures();
+}
+
 bool IMTheoraView::NextPacket()
 {
     while (ogg_stream_packetout(&m_stream, &m_packet) <= 0) {

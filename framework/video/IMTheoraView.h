@@ -22,6 +22,9 @@ public:
     // GoToFrame. The bytes are not copied: they must outlive the view. Throws std::runtime_error on bad data.
     void Open(const void* data, int size);
 
+    // Frees the frame textures and the decoder at once, before the view itself goes; it shows nothing afterwards.
+    void Unload();
+
     void GoToFrame(int frame) override;
     int GetCurrentFrame() override { return m_shownFrame; }
     int GetFirstFrame() override { return m_firstFrame; }

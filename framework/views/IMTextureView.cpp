@@ -43,6 +43,13 @@ void IMTextureView::SetTexture(int handle)
     m_dirty = true;
 }
 
+void IMTextureView::ReleaseTexture()
+{
+    if (m_hasTexture && Manager() != nullptr) Manager()->Release(m_textureIndex);
+    m_hasTexture = false;
+    m_dirty = true;
+}
+
 void IMTextureView::Draw()
 {
     const RECT dest = GetRect();

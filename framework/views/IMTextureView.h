@@ -13,6 +13,8 @@ public:
 
     void SetTexture(const std::wstring& name);
     void SetTexture(int handle);
+    // Lets the texture go; the view draws nothing until it is given another.
+    void ReleaseTexture();
     void Draw() override;
     bool HitTest(const POINT& point) override;
     // With the same texture, rectangles, colour and angle as last drawn, only the texels changed since can differ.

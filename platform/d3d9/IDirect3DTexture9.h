@@ -1,9 +1,10 @@
-// A texture of the software device: level 0 is a CPU buffer of B, G, R, A bytes, pitch = width x 4.
+// A texture of the software device: level 0 is a CPU buffer of B, G, R, A bytes, pitch = width x 4. A new texture
+// reads zero everywhere, and a page of it takes memory only once something writes to it.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "platform/core/ZeroPages.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3d9/D3DObject.h"
 
@@ -41,5 +42,5 @@ private:
     D3DPOOL m_pool;
     bool m_locked = false;
     RECT m_dirty;
-    std::vector<std::uint8_t> m_bits;
+    platform::ZeroPages m_bits;
 };

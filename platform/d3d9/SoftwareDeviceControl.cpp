@@ -14,6 +14,7 @@ struct ControlState {
     bool createFails = false;
     std::size_t budget = 0;
     std::size_t inUse = 0;
+    std::size_t peak = 0;
     int textures = 0;
     int devices = 0;
     int drawCalls = 0;
@@ -38,6 +39,7 @@ void SoftwareDeviceControl::Reset()
     const unsigned generation = s.generation;
     s = ControlState{};
     s.inUse = inUse;
+    s.peak = inUse;
     s.textures = textures;
     s.devices = devices;
     s.generation = generation;
@@ -55,6 +57,8 @@ void SoftwareDeviceControl::SetDisplayModeFails(bool fails) { S().displayModeFai
 void SoftwareDeviceControl::SetDirect3DCreateFails(bool fails) { S().createFails = fails; }
 void SoftwareDeviceControl::SetVideoMemoryBudget(std::size_t bytes) { S().budget = bytes; }
 std::size_t SoftwareDeviceControl::VideoMemoryInUse() { return S().inUse; }
+std::size_t SoftwareDeviceControl::VideoMemoryPeak() { return S().peak; }
+void SoftwareDeviceControl::ResetVideoMemoryPeak() { S().peak = S().inUse; }
 int SoftwareDeviceControl::LiveTextures() { return S().textures; }
 int SoftwareDeviceControl::LiveDevices() { return S().devices; }
 int SoftwareDeviceControl::DrawCalls() { return S().drawCalls; }
@@ -76,6 +80,7 @@ bool SoftwareDeviceControl::ReserveVideoMemory(std::size_t bytes)
     ControlState& s = S();
     if (s.budget != 0 && (bytes > s.budget || s.inUse > s.budget - bytes)) return false;
     s.inUse += bytes;
+    s.peak = std::max(s.peak, s.inUse);
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // Bytes of default-pool texture memory; 0 means unlimited. Creation beyond it answers D3DERR_OUTOFVIDEOMEMORY.
     static void SetVideoMemoryBudget(std::size_t bytes);
     static std::size_t VideoMemoryInUse();
+    // The most in use since the last ResetVideoMemoryPeak (or Reset).
+    static std::size_t VideoMemoryPeak();
+    static void ResetVideoMemoryPeak();
     static int LiveTextures();
     static int LiveDevices();
 

@@ -7,6 +7,7 @@
 
 #include "ProgramFixture.h"
 #include "framework/text/IMTextView.h"
+#include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/dsound/VirtualDevice.h"
 
 namespace {
@@ -111,6 +112,27 @@ TEST_F(InstructionTest, SpaceAndF1DoNothingDuringTheVideoAndEscOpensTheFirstPict
     EXPECT_TRUE(InstructionPanels().empty());
     EXPECT_EQ(WindowPanels(0).size(), 1u);
     ExpectNothingLeft();
+}
+
+TEST_F(InstructionTest, TheVideosFramesAreFreedBeforeTheFirstPictureIsMade)
+{
+    backend->AdvanceMillis(1000);
+    Settle();
+    ASSERT_TRUE(Video(InstructionPanels().at(0))->IsPlaying());
+    const std::size_t withVideo = platform::SoftwareDeviceControl::VideoMemoryInUse();
+    platform::SoftwareDeviceControl::ResetVideoMemoryPeak();
+    // Pass by pass up to the one that makes the picture: what it draws later is the picture's own business.
+    backend->KeyDown(VK_ESCAPE);
+    for (int pass = 0; pass < 10 && app->GetStagePanel() == nullptr; ++pass) {
+        MSG msg{};
+        IMWindow::RunPass(msg, 0);
+    }
+    ASSERT_NE(app->GetStagePanel(), nullptr);
+    EXPECT_LE(platform::SoftwareDeviceControl::VideoMemoryPeak(), withVideo)
+        << "the first picture's textures never come on top of the video's";
+    Settle();
+    backend->KeyUp(VK_ESCAPE);
+    Settle();
 }
 
 TEST_F(InstructionTest, TheVideosEndShowsTheHintWhoseSpaceBarBlinksUntilSpaceOpensTheFirstPicture)

@@ -2,9 +2,11 @@
 #include <boost/function.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -193,6 +195,88 @@ TEST_F(ResourceManager, CopyTakesTheSourcesCopyIntoTheDestinationAndItsCopy)
     m_rm->CopyTexture(canvas, small);
     EXPECT_EQ(CopyTexels(small), std::vector<std::uint32_t>(16, 0u));
     EXPECT_EQ(CopyTexels(canvas), pictureCopy);
+}
+
+TEST_F(ResourceManager, WhatIsPaintedPastThePictureIsBackedUpRestoredAndCopiedLikeThePicture)
+{
+    // A 21x21 picture in a 32x32 surface; lines and dots may reach past the picture into the rest of the surface.
+    std::vector<std::uint32_t> pixels(21 * 21);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 4099);
+    const Bytes png = fixtures::RgbaPng(21, 21, pixels);
+    // The reference is worked on the whole surface at once: processing may write anywhere in it.
+    const int reference = LoadBytes(*m_rm, L"reference", png);
+    m_rm->ProcessTexture(reference, [](unsigned char*, int, int) {});
+    m_rm->DrawLine(reference, 10, 10, 30, 28);
+    const auto expected = DeviceTexels(reference);
+    ASSERT_NE(expected[28 * 32 + 29], 0u) << "the line reaches past the picture";
+
+    struct Case {
+        const char* what;
+        void (*change)(IMResourceManager& rm, int texture, int source);
+    };
+    const Case cases[] = {
+        {"backed up, released and restored",
+         [](IMResourceManager& rm, int texture, int) {
+             rm.DrawLine(texture, 10, 10, 30, 28);
+             rm.BackupTexture(texture);
+             rm.ReleaseDeviceTexture(texture);
+             rm.RestoreTexture(texture);
+         }},
+        {"restored from its backup over later strokes",
+         [](IMResourceManager& rm, int texture, int) {
+             rm.DrawLine(texture, 10, 10, 30, 28);
+             rm.BackupTexture(texture);
+             rm.DrawLine(texture, 2, 30, 31, 3);
+             rm.DrawDot(texture, 27, 8, &rm);
+             rm.RestoreFromBackup(texture);
+         }},
+        {"copied over a texture painted elsewhere",
+         [](IMResourceManager& rm, int texture, int source) {
+             rm.DrawLine(source, 10, 10, 30, 28);
+             rm.BackupTexture(source);
+             rm.DrawDot(texture, 26, 26, &rm);
+             rm.DrawLine(texture, 0, 31, 31, 31);
+             rm.CopyTexture(texture, source);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int picture = LoadBytes(*m_rm, L"picture", png);
+        const int source = LoadBytes(*m_rm, L"source", png);
+        c.change(*m_rm, picture, source);
+        EXPECT_EQ(CopyTexels(picture), expected) << "the copy, read texel by texel";
+        EXPECT_EQ(DeviceTexels(picture), expected);
+        m_rm->Release(picture);
+        m_rm->Release(source);
+    }
+    m_rm->Release(reference);
+}
+
+TEST_F(ResourceManager, APictureTakesMemoryForTheRowsItCoversNotForItsWholeSurface)
+{
+    // 1000x300 in a 1024x512 surface: a row is one page, and the 212 rows below the picture are never touched.
+    const int picture = LoadBytes(*m_rm, L"wide", SolidPng(1000, 300, 0xFF204060u));
+    const int blank = m_rm->CreateTexture(L"blank", 1000, 300, D3DFMT_A8R8G8B8);
+    m_rm->DrawLine(blank, 0, 0, 999, 0);
+    for (int texture : {picture, blank}) {
+        m_rm->ReleaseDeviceTexture(texture);
+        m_rm->RestoreTexture(texture);
+        const RECT shown{0, 0, 1000, 300};
+        m_rm->DrawTexture(texture, &shown, &shown, 0xFFFFFFFF, 0.0f);
+    }
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(pageSize, 4096);
+    for (const auto& [texture, most] : {std::pair{picture, 300}, std::pair{blank, 300}}) {
+        int resident = -1;
+        m_rm->ProcessTexture(texture, [&](unsigned char* bits, int pitch, int) {
+            std::vector<unsigned char> pages(static_cast<std::size_t>(pitch) * 512 / 4096);
+            if (mincore(bits, static_cast<std::size_t>(pitch) * 512, pages.data()) != 0) return;
+            resident = static_cast<int>(
+                std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; }));
+        });
+        EXPECT_GE(resident, 1);
+        EXPECT_LE(resident, most) << "of 512 pages";
+    }
 }
 
 TEST_F(ResourceManager, ProcessTextureUnlocksEvenWhenTheFunctionIsEmpty)
