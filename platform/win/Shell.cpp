@@ -19,7 +19,7 @@ std::string HomeFolder()
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : std::string();
 }
 
-// The base directory specification ignores a relative $XDG_DATA_HOME.
+// XDG's base directory rules ignore a relative $XDG_DATA_HOME.
 std::string CommonDataFolder()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
