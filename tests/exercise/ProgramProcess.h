@@ -7,15 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -150,22 +146,26 @@ inline std::string UnusedDisplay()
 }
 
 // Whether an X server listens on the display's abstract socket, where every server on the machine claims its number.
+// Read from the kernel's table: a connection would count as a client of the server, perhaps somebody else's.
 inline bool Served(const std::string& number)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = "/tmp/.X11-unix/X" + number;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    const bool served = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    close(fd);
-    return served;
+    std::ifstream table("/proc/net/unix");
+    const std::string name = "@/tmp/.X11-unix/X" + number;
+    constexpr const char* kListening = "00010000";
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, references, protocol, flags, type, state, inode, path;
+        if (fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path && path == name &&
+            flags == kListening) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // An X server of the test's own. The server picks a free display number itself and tells it once it accepts clients:
-// numbers chosen here would race with other tests and other users' servers starting at the same moment.
+// numbers chosen here would race with other tests and other users' servers starting at the same moment. It does not
+// reset when its last client leaves: a reset after a window search would drop the program still connecting.
 class PrivateXServer {
 public:
     PrivateXServer()
@@ -173,8 +173,8 @@ public:
         for (int attempt = 0; attempt < 3 && !m_server; ++attempt) {
             int ends[2];
             if (pipe2(ends, O_CLOEXEC) != 0) return;
-            const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
-                                                "tcp"};
+            const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24",
+                                                "-nolisten", "tcp"};
             m_server.emplace(argv, std::map<std::string, std::string>{}, "", ends[1]);
             close(ends[1]);
             // Real time, generous: a busy machine starts a server slowly. End of file: the server gave up.
