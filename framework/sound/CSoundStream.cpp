@@ -164,8 +164,10 @@ void CSoundStream::RefillHalf(DWORD offset)
 
 void CSoundStream::ThreadProc()
 {
-    m_buffer->Play(0, 0, DSBPLAY_LOOPING);
-    std::unique_lock lock(m_lock, std::defer_lock);
+    std::unique_lock lock(m_lock);
+    // A Stop that came before this thread ran found the buffer not yet playing: started now, it would play for ever.
+    if (m_command != kStop) m_buffer->Play(0, 0, DSBPLAY_LOOPING);
+    lock.unlock();
     for (;;) {
         const bool woken = m_event.Wait(std::chrono::milliseconds(20));
         lock.lock();

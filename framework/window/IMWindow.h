@@ -20,7 +20,8 @@ public:
     // The main loop: passes until the quit message; returns 0.
     static int Run(IMWindow* window);
     // One pass of the main loop; true once the quit message was taken. Tests step the loop with it and give the
-    // wait; by default the loop waits as NextWait says.
+    // wait; by default the loop waits as NextWait says. msg receives the message taken; a pass that found the queue
+    // empty and idled leaves it as it was.
     static bool RunPass(MSG& msg, int waitMilliseconds = -1);
     static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "framework/window/IMWindow.h"
+#include "support/LoopPass.h"
 
 namespace exercise_testing {
 
@@ -12,11 +12,9 @@ namespace exercise_testing {
 inline std::optional<bool> SettleLoop(int maxPasses = 10000)
 {
     for (int i = 0; i < maxPasses; ++i) {
-        MSG peek{};
-        const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-        MSG msg{};
-        if (IMWindow::RunPass(msg, 0)) return true;
-        if (!queued) return false;
+        const testing_support::LoopPass pass = testing_support::RunOnePass();
+        if (pass.quit) return true;
+        if (pass.idled) return false;
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopSteps.h"
 #include "ScopedDataHome.h"
 #include "exercise/App.h"
 #include "framework/render/IMResourceManager.h"
@@ -97,15 +98,9 @@ protected:
 
     virtual bool Settle()
     {
-        for (int i = 0; i < 10000; ++i) {
-            MSG peek{};
-            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-            MSG msg{};
-            if (IMWindow::RunPass(msg, 0)) return true;
-            if (!queued) return false;
-        }
-        ADD_FAILURE() << "the queue never emptied";
-        return false;
+        const std::optional<bool> ended = SettleLoop();
+        if (!ended) ADD_FAILURE() << "the queue never emptied";
+        return ended.value_or(false);
     }
     POINT WorkOrigin() const { return app->GetWorkPicture()->GetPosition(); }
     POINT At(const Dot& d) const { return POINT{WorkOrigin().x + d.x, WorkOrigin().y + d.y}; }

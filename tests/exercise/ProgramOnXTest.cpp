@@ -245,14 +245,14 @@ TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
 TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
 {
     PrivateXServer x;
-    ASSERT_TRUE(x.Running());
+    ASSERT_TRUE(x.Running()) << x.Failures();
     const std::string err = TempPath("no_card");
     const std::string config = TempPath("no_card_alsa.conf");
     // Whatever the machine has, ALSA's default output names a card that does not exist.
     std::ofstream(config) << "pcm.!default { type hw card NoSuchCard }\n";
     Process program({DOTDRAWING_PATH},
                     {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}}, err);
-    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     for (int i = 0; i < 100 && Count(Lines(err), "No sound device") == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -268,9 +268,9 @@ TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
 TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
 {
     PrivateXServer x;
-    ASSERT_TRUE(x.Running());
+    ASSERT_TRUE(x.Running()) << x.Failures();
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
-    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     kill(program.Pid(), SIGTERM);
     const auto status = program.WaitEnd(std::chrono::seconds(20));
     ASSERT_TRUE(status) << "still running after SIGTERM";
@@ -320,10 +320,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
 TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
 {
     PrivateXServer x;
-    ASSERT_TRUE(x.Running());
+    ASSERT_TRUE(x.Running()) << x.Failures();
     const std::string err = TempPath("window_from_outside");
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
-    ASSERT_TRUE(x.WaitForWindow(kTitle));
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     ASSERT_TRUE(GetParam().end(x));
     const auto status = program.WaitEnd(std::chrono::seconds(20));
     const auto lines = Lines(err);
@@ -337,17 +337,17 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
 {
     for (const int signal : {SIGTERM, SIGKILL}) {
         PrivateXServer x;
-        ASSERT_TRUE(x.Running());
+        ASSERT_TRUE(x.Running()) << x.Failures();
         Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
-        ASSERT_TRUE(x.WaitForWindow(kTitle));
+        ASSERT_TRUE(x.WaitForWindow(program, kTitle));
         kill(x.Server().Pid(), signal);
         const auto gone = Clock::now();
         ASSERT_TRUE(x.Server().WaitEnd(std::chrono::seconds(10)));
         // Generous: the point is that it ends at all (it used to spin for ever), not how fast.
         const auto status = program.WaitEnd(std::chrono::seconds(20));
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
-        ASSERT_TRUE(status) << "still running without its X server (signal " << signal << ")";
-        EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself, status " << *status;
+        ASSERT_TRUE(status) << "still running without its X server (signal " << signal << "): " << program.Describe();
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself: " << program.Describe();
         RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
         std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
     }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,14 +27,25 @@ namespace program_testing {
 
 using Clock = std::chrono::steady_clock;
 
-// A child process, killed and reaped when it goes out of scope if it has not ended by then.
+// A child process, killed and reaped when it goes out of scope if it has not ended by then. Its standard error goes
+// to a file, so that a test can say what it wrote when it did not do what was expected.
 class Process {
 public:
     // changes: variables to set; an empty value removes the variable. stderrPath: where its standard error goes, or
-    // empty to keep the test's own.
+    // empty for a file of its own, removed with it. passFd: a descriptor the child gets as descriptor 3.
     Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& changes,
-            const std::string& stderrPath = "")
+            const std::string& stderrPath = "", int passFd = -1)
+        : m_stderrPath(stderrPath)
     {
+        if (m_stderrPath.empty()) {
+            std::string name = (std::filesystem::temp_directory_path() / "im_stderr_XXXXXX").string();
+            const int fd = mkstemp(name.data());
+            if (fd >= 0) {
+                close(fd);
+                m_stderrPath = name;
+                m_ownsStderr = true;
+            }
+        }
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
@@ -49,20 +62,20 @@ public:
         args.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (!stderrPath.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        }
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, m_stderrPath.empty() ? "/dev/null" : m_stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
         if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process()
     {
-        if (m_pid == 0 || m_status) return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        if (m_pid != 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_ownsStderr) std::filesystem::remove(m_stderrPath);
     }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -86,9 +99,36 @@ public:
         return m_status;
     }
 
+    // Whether it still runs or how it ended, and what it wrote to its standard error so far: for failure messages.
+    std::string Describe()
+    {
+        std::ostringstream out;
+        if (m_pid == 0) {
+            out << "never started";
+        } else if (const auto status = WaitEnd(std::chrono::milliseconds(0)); !status) {
+            out << "still running";
+        } else if (WIFEXITED(*status)) {
+            out << "exited with code " << WEXITSTATUS(*status);
+        } else if (WIFSIGNALED(*status)) {
+            out << "killed by signal " << WTERMSIG(*status);
+        } else {
+            out << "ended with status " << *status;
+        }
+        std::ifstream in(m_stderrPath);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string written = text.str();
+        constexpr std::size_t kLongest = 4000;
+        if (written.size() > kLongest) written = "..." + written.substr(written.size() - kLongest);
+        out << (written.empty() ? ", nothing on standard error" : ", standard error:\n" + written);
+        return out.str();
+    }
+
 private:
     pid_t m_pid = 0;
     std::optional<int> m_status;
+    std::string m_stderrPath;
+    bool m_ownsStderr = false;
 };
 
 inline bool DisplayTaken(int number)
@@ -105,43 +145,73 @@ inline std::string UnusedDisplay()
     return ":" + std::to_string(number);
 }
 
-// An X server of the test's own, on a display number nobody uses.
+// Whether an X server listens on the display's abstract socket, where every server on the machine claims its number.
+// Read from the kernel's table: a connection would count as a client of the server, perhaps somebody else's.
+inline bool Served(const std::string& number)
+{
+    std::ifstream table("/proc/net/unix");
+    const std::string name = "@/tmp/.X11-unix/X" + number;
+    constexpr const char* kListening = "00010000";
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, references, protocol, flags, type, state, inode, path;
+        if (fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path && path == name &&
+            flags == kListening) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An X server of the test's own. The server picks a free display number itself and tells it once it accepts clients:
+// numbers chosen here would race with other tests and other users' servers starting at the same moment. It does not
+// reset when its last client leaves: a reset after a window search would drop the program still connecting.
 class PrivateXServer {
 public:
     PrivateXServer()
     {
-        for (int number = 120; number < 200 && !m_server; ++number) {
-            if (DisplayTaken(number)) continue;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            m_display = ":" + std::to_string(number);
-            const std::vector<std::string> argv{"Xvfb", m_display, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-            m_server.emplace(argv, std::map<std::string, std::string>{});
-            for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) {
-                if (m_server->WaitEnd(std::chrono::milliseconds(10))) break;  // someone took the number meanwhile
+        for (int attempt = 0; attempt < 3 && !m_server; ++attempt) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) return;
+            const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24",
+                                                "-nolisten", "tcp"};
+            m_server.emplace(argv, std::map<std::string, std::string>{}, "", ends[1]);
+            close(ends[1]);
+            // Real time, generous: a busy machine starts a server slowly. End of file: the server gave up.
+            std::string number;
+            const auto end = Clock::now() + std::chrono::seconds(30);
+            while (Clock::now() < end) {
+                pollfd ready{ends[0], POLLIN, 0};
+                if (poll(&ready, 1, 100) <= 0) continue;
+                char c = 0;
+                if (read(ends[0], &c, 1) != 1 || c == '\n') break;
+                number += c;
             }
-            if (!std::filesystem::exists(socket) || m_server->WaitEnd(std::chrono::milliseconds(0))) m_server.reset();
+            close(ends[0]);
+            if (number.empty() || m_server->WaitEnd(std::chrono::milliseconds(0))) {
+                m_failures += "Xvfb " + m_server->Describe() + "\n";
+                m_server.reset();
+                continue;
+            }
+            m_display = ":" + number;
         }
     }
 
     ~PrivateXServer()
     {
         if (!m_server) return;
-        // Ended by SIGTERM the server removes its lock and socket; ended by SIGKILL (by a test, say) it leaves them.
         if (!m_server->WaitEnd(std::chrono::milliseconds(0))) kill(m_server->Pid(), SIGTERM);
         if (!m_server->WaitEnd(std::chrono::seconds(5))) return;  // the process's own end kills it
+        // Ended by SIGTERM the server removes its socket; ended by SIGKILL (by a test, say) it leaves it behind.
         const std::string number = m_display.substr(1);
-        const std::string lock = "/tmp/.X" + number + "-lock";
-        std::ifstream in(lock);
-        pid_t owner = 0;
-        if (in >> owner && owner == m_server->Pid()) {
-            std::filesystem::remove(lock);
-            std::filesystem::remove("/tmp/.X11-unix/X" + number);
-        }
+        if (!Served(number)) std::filesystem::remove("/tmp/.X11-unix/X" + number);
     }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     bool Running() const { return m_server.has_value(); }
+    // Why no server runs, when none does.
+    const std::string& Failures() const { return m_failures; }
     const std::string& Display() const { return m_display; }
     Process& Server() { return *m_server; }
 
@@ -152,18 +222,24 @@ public:
     }
 
     // Waits (real time, at most thirty seconds: a sanitized build starts slowly on a busy machine) until a visible
-    // window's title starts with the text.
-    bool WaitForWindow(const std::string& titleStart) const
+    // window's title starts with the text; on failure, says how the program and the server are doing.
+    ::testing::AssertionResult WaitForWindow(Process& program, const std::string& titleStart)
     {
         for (int i = 0; i < 300; ++i) {
-            if (Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0) return true;
+            if (Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0) {
+                return ::testing::AssertionSuccess();
+            }
+            if (program.WaitEnd(std::chrono::milliseconds(0))) break;  // no window will come
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        return ::testing::AssertionFailure() << "no window titled " << titleStart << "... on " << m_display
+                                             << "\nthe program " << program.Describe() << "\nthe X server "
+                                             << m_server->Describe();
     }
 
 private:
     std::string m_display;
+    std::string m_failures;
     std::optional<Process> m_server;
 };
 

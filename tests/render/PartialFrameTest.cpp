@@ -32,13 +32,10 @@ protected:
     bool Settle() override
     {
         for (int i = 0; i < 10000; ++i) {
-            MSG peek{};
-            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-            MSG msg{};
-            const bool quit = IMWindow::RunPass(msg, 0);
+            const testing_support::LoopPass pass = testing_support::RunOnePass();
             CompareWithWholeRepaint();
-            if (quit) return true;
-            if (!queued && (IMWindow::s_window == nullptr || !IMWindow::s_window->IsDirty() || i > 100)) return false;
+            if (pass.quit) return true;
+            if (pass.idled && (IMWindow::s_window == nullptr || !IMWindow::s_window->IsDirty() || i > 100)) return false;
         }
         ADD_FAILURE() << "the queue never emptied";
         return false;

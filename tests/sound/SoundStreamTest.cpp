@@ -174,6 +174,8 @@ TEST_F(SoundTest, SoundStressPlayStopPlayAThousandTimes)
         ASSERT_TRUE(system.FindStream(id)->Play()) << i;
         if (i % 7 == 0) backend->AdvanceMillis(300);  // let some passes find a half to refill
         ASSERT_TRUE(system.FindStream(id)->Stop()) << i;
+        // Most stops come before the new thread has run at all: it must not start the buffer after them.
+        ASSERT_EQ(platform::dsound::VirtualPlayingBuffers(), 0) << i;
         if (i % 100 == 99) {
             const auto received = Drain();
             plays += Count(received, system.MsgOnSoundPlay(), id);

@@ -7,6 +7,7 @@
 #include "framework/window/IMWindow.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/LoopPass.h"
 
 namespace testing_support {
 
@@ -31,10 +32,9 @@ protected:
     bool Settle(int maxPasses = 1000)
     {
         for (int i = 0; i < maxPasses; ++i) {
-            MSG peek{};
-            const bool queued = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
-            if (Pass()) return true;
-            if (!queued) return false;
+            const LoopPass pass = RunOnePass();
+            if (pass.quit) return true;
+            if (pass.idled) return false;
         }
         ADD_FAILURE() << "the queue never emptied";
         return false;
