@@ -275,7 +275,7 @@ long IMResourceManager::Release(int handle)
     if (--entry->m_refCount > 0) {
         // The holder that let go may have been the one that drew it (a closed screen's background, while the skin
         // keeps the picture): the copy brings the device texture back when it is drawn again.
-        if (!entry->m_deviceAhead) ReleaseDeviceTexture(handle);
+        if (!entry->m_deviceAhead && !entry->m_copy.empty()) ReleaseDeviceTexture(handle);
         return 0;
     }
     m_names.erase(entry->m_name);
