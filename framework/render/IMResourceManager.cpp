@@ -272,7 +272,12 @@ long IMResourceManager::Release(int handle)
 {
     IMTextureEntry* entry = Entry(handle);
     if (entry == nullptr) return 0;
-    if (--entry->m_refCount > 0) return 0;
+    if (--entry->m_refCount > 0) {
+        // The holder that let go may have been the one that drew it (a closed screen's background, while the skin
+        // keeps the picture): the copy brings the device texture back when it is drawn again.
+        if (!entry->m_deviceAhead && !entry->m_copy.empty()) ReleaseDeviceTexture(handle);
+        return 0;
+    }
     m_names.erase(entry->m_name);
     if (entry->m_texture != nullptr) entry->m_texture->Release();
     delete entry;
@@ -350,6 +355,7 @@ void IMResourceManager::BackupTexture(int handle)
         std::memcpy(entry->m_copy.data() + static_cast<std::size_t>(y) * row, from, row);
     }
     entry->m_pitch = locked.Pitch;
+    entry->m_deviceAhead = false;
     entry->m_texture->UnlockRect(0);
 }
 
@@ -362,6 +368,7 @@ void IMResourceManager::RestoreFromBackup(int handle)
     WriteCopy(*entry, locked, entry->m_usedWidth, entry->m_usedHeight);
     entry->m_usedWidth = entry->m_copyWidth;
     entry->m_usedHeight = entry->m_copyHeight;
+    entry->m_deviceAhead = false;
     entry->m_texture->UnlockRect(0);
 }
 
@@ -413,6 +420,7 @@ long IMResourceManager::ProcessTexture(int handle,
     // The function may write anywhere in the surface.
     entry->m_usedWidth = entry->m_surfaceWidth;
     entry->m_usedHeight = entry->m_surfaceHeight;
+    entry->m_deviceAhead = true;
     function(static_cast<unsigned char*>(locked.pBits), locked.Pitch, entry->m_image.bottom);
     return 0;
 }
@@ -448,6 +456,7 @@ void IMResourceManager::RestoreTexture(int handle)
     entry->m_texture = texture;
     entry->m_usedWidth = entry->m_copyWidth;
     entry->m_usedHeight = entry->m_copyHeight;
+    entry->m_deviceAhead = false;
 }
 
 bool IMResourceManager::ReadTexel(int handle, int x, int y, D3DCOLOR* texel) const

@@ -31,6 +31,7 @@ public:
     int LoadTexture(const std::wstring& name, const void* data, unsigned size);
     int CreateTexture(const std::wstring& name, int width, int height, D3DFORMAT format);
     int AddRef(int handle);
+    // A release that leaves other holders gives up the device texture when its copy holds all of it.
     long Release(int handle);
     long Release(const std::wstring& name);
     int FindTexture(const std::wstring& name) const;

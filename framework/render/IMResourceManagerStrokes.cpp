@@ -69,6 +69,7 @@ void IMResourceManager::PaintLevel0(int texture, const RECT& reach, Paint paint)
     paint(locked, entry->m_surfaceWidth, entry->m_surfaceHeight);
     entry->m_texture->UnlockRect(0);
     entry->m_texture->AddDirtyRect(&reach);
+    entry->m_deviceAhead = true;
     // The corner that holds more than zero grows by what the stroke may have reached.
     entry->m_usedWidth = std::max(entry->m_usedWidth, std::clamp<int>(reach.right, 0, entry->m_surfaceWidth));
     entry->m_usedHeight = std::max(entry->m_usedHeight, std::clamp<int>(reach.bottom, 0, entry->m_surfaceHeight));

@@ -19,6 +19,8 @@ struct IMTextureEntry {
     // touched.
     int m_usedWidth = 0;
     int m_usedHeight = 0;
+    // The device texture holds writes its copy lacks: it cannot be given up without losing them.
+    bool m_deviceAhead = false;
     // That corner as it was backed up: m_copyHeight rows of m_copyWidth texels, packed; empty when none. Level 0
     // reads zero outside it.
     platform::ZeroPages m_copy;

@@ -35,8 +35,11 @@ void WindowPresenter::Attach(SDL_Window* window, int frameWidth, int frameHeight
     m_window = window;
     m_frameWidth = frameWidth;
     m_frameHeight = frameHeight;
-    m_last.assign(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4, 0);
-    m_lastKept = true;
+    // The copy is made by the first frame that comes without its changed area: a caller that always says what
+    // changed never pays for a second frame.
+    m_last.clear();
+    m_last.shrink_to_fit();
+    m_lastKept = false;
     m_stale = true;
     int w = frameWidth;
     int h = frameHeight;
@@ -82,7 +85,7 @@ void WindowPresenter::PresentBlack()
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(m_window);
     std::fill(m_last.begin(), m_last.end(), 0);
-    m_lastKept = true;
+    m_lastKept = !m_last.empty();
 }
 
 void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area)
@@ -112,6 +115,7 @@ void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height,
     const std::uint8_t* source = pixels;
     int sourcePitch = pitch;
     if (area == nullptr) {
+        if (m_last.empty()) m_last.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
         for (LONG y = changed.top; y < changed.bottom; ++y) {
             std::memcpy(m_last.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4 +
                             static_cast<std::size_t>(changed.left) * 4,

@@ -42,8 +42,10 @@ private:
     SDL_Window* m_window = nullptr;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
-    std::vector<std::uint8_t> m_last;  // the frame on screen, rows of frameWidth * 4 bytes, while m_lastKept
-    bool m_lastKept = true;
+    // The frame on screen, rows of frameWidth * 4 bytes, while m_lastKept; empty until a frame comes without its
+    // changed area.
+    std::vector<std::uint8_t> m_last;
+    bool m_lastKept = false;
     bool m_stale = true;
     // Letterbox: the frame is shown at m_scale, its top-left corner at (m_offsetX, m_offsetY).
     double m_scale = 1.0;

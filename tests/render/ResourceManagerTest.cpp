@@ -344,3 +344,66 @@ TEST_F(ResourceManager, TheRetryStopsWhenNothingIsLeftToEvict)
     const auto keepCopy = CopyTexels(keep);
     EXPECT_EQ(DeviceTexels(keep), keepCopy) << "and comes back from its copy";
 }
+
+TEST_F(ResourceManager, AHolderLettingGoFreesTheDeviceTextureOnlyWhenItsCopyHoldsEverything)
+{
+    IDirect3DDevice9* device = m_rm->GetDevice();
+    const RECT where{0, 0, 32, 32};
+    auto draw = [&](int texture) {
+        device->BeginScene();
+        m_rm->DrawTexture(texture, &where, nullptr, 0xFFFFFFFFu, 0.0f);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    auto onDevice = [&](int texture) {
+        const void* identity = nullptr;
+        m_rm->ChangedTexels(texture, &identity);
+        return identity != nullptr;
+    };
+
+    // A picture held by two (a skin and the screen that drew it): the screen closes, the picture stays and is drawn
+    // again the same.
+    const int picture = LoadBytes(*m_rm, L"picture", SolidPng(32, 32, 0xFF0000FFu));
+    m_rm->AddRef(picture);
+    draw(picture);
+    ASSERT_TRUE(onDevice(picture));
+    m_rm->Release(picture);
+    EXPECT_FALSE(onDevice(picture));
+    EXPECT_EQ(m_rm->FindTexture(L"picture"), picture);
+    draw(picture);
+    EXPECT_EQ(m_backend->PixelAt(10, 10), 0xFF0000FFu);
+
+    struct Case {
+        const char* what;
+        void (*change)(IMResourceManager& rm, int texture);
+    };
+    const Case cases[] = {
+        {"a stroke", [](IMResourceManager& rm, int texture) { rm.DrawLine(texture, 0, 5, 31, 5); }},
+        {"a dot", [](IMResourceManager& rm, int texture) { rm.DrawDot(texture, 9, 9, &rm); }},
+        {"processing", [](IMResourceManager& rm, int texture) {
+             rm.ProcessTexture(texture, [](unsigned char* bits, int, int) { bits[0] = 0x42; });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int reference = m_rm->CreateTexture(L"reference", 32, 32, D3DFMT_A8R8G8B8);
+        const int canvas = m_rm->CreateTexture(L"canvas", 32, 32, D3DFMT_A8R8G8B8);
+        m_rm->AddRef(canvas);
+        c.change(*m_rm, reference);
+        c.change(*m_rm, canvas);
+        m_rm->Release(canvas);
+        EXPECT_TRUE(onDevice(canvas)) << "its copy lacks the change";
+        const auto changed = DeviceTexels(reference);
+        ASSERT_NE(changed, std::vector<std::uint32_t>(32 * 32, 0u));
+        EXPECT_EQ(DeviceTexels(canvas), changed);
+
+        m_rm->BackupTexture(canvas);
+        m_rm->AddRef(canvas);
+        m_rm->Release(canvas);
+        EXPECT_FALSE(onDevice(canvas)) << "backed up, it may go";
+        EXPECT_EQ(DeviceTexels(canvas), changed) << "and comes back from its copy";
+        m_rm->Release(canvas);
+        m_rm->Release(reference);
+    }
+    m_rm->Release(picture);
+}
