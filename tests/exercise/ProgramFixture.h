@@ -22,6 +22,12 @@ namespace exercise_testing {
 
 using platform::MouseButton;
 
+// The exit menu's buttons and the credits panel's exit, where a pupil clicks them.
+constexpr POINT kMenuRetry{396, 243};
+constexpr POINT kMenuClose{397, 303};
+constexpr POINT kMenuCancel{397, 363};
+constexpr POINT kCreditsExit{765, 32};
+
 // A closed path through every dot of a contour.
 inline std::vector<int> Around(int count)
 {

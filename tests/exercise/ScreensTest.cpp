@@ -16,10 +16,10 @@ using platform::MouseButton;
 
 namespace {
 
-constexpr POINT kRetry{396, 243};
-constexpr POINT kClose{397, 303};
-constexpr POINT kCancel{397, 363};
-constexpr POINT kCreditsExit{765, 32};
+using exercise_testing::kCreditsExit;
+using exercise_testing::kMenuCancel;
+using exercise_testing::kMenuClose;
+using exercise_testing::kMenuRetry;
 
 class ScreensTest : public exercise_testing::ProgramTest {
 protected:
@@ -211,7 +211,7 @@ TEST_F(ScreensTest, CancelClosesTheMenuAndEachOpeningRaisesTheCursorCountOnce)
     for (int i = 1; i <= 3; ++i) {
         Key(VK_F12);
         ASSERT_NE(Menu(), nullptr);
-        Click(kCancel);
+        Click(kMenuCancel);
         EXPECT_EQ(app->GetMenuPanel(), nullptr);
         EXPECT_EQ(WindowPanels(1099).size(), 0u);
         EXPECT_EQ(CursorCount(), cursor + i);
@@ -228,7 +228,7 @@ TEST_F(ScreensTest, RetryDuringAPictureReturnsThroughTheStartScreenToTheFirstPic
     ASSERT_EQ(app->GetExamplePicture()->GetPosition().x, 42) << "the house";
     IMDialogBase<IMEmptyView>* house = app->GetStagePanel();
     Key(VK_F12);
-    Click(kRetry);
+    Click(kMenuRetry);
     EXPECT_EQ(app->GetMenuPanel(), nullptr);
     EXPECT_EQ(app->GetStagePanel(), nullptr) << "the run starts again with the start screen";
     EXPECT_FALSE(app->IsInstructionPlaying());
@@ -249,7 +249,7 @@ TEST_F(ScreensTest, RetryDuringAPraiseLeavesThePraiseToEndAloneOverNothing)
     CompleteFirTree();
     ASSERT_EQ(PraisePanels().size(), 1u);
     Key(VK_F12);
-    Click(kRetry);
+    Click(kMenuRetry);
     Key(VK_RETURN);
     Key(VK_ESCAPE);
     IMDialogBase<IMEmptyView>* restarted = app->GetStagePanel();
@@ -271,9 +271,9 @@ TEST_F(ScreensTest, CloseEndsTheProgramThroughTheWindowsCloseSignal)
         return 0L;
     });
     Key(VK_F12);
-    backend->MouseMove(kClose.x, kClose.y);
-    backend->ButtonDown(MouseButton::Left, kClose.x, kClose.y);
-    backend->ButtonUp(MouseButton::Left, kClose.x, kClose.y);
+    backend->MouseMove(kMenuClose.x, kMenuClose.y);
+    backend->ButtonDown(MouseButton::Left, kMenuClose.x, kMenuClose.y);
+    backend->ButtonUp(MouseButton::Left, kMenuClose.x, kMenuClose.y);
     EXPECT_TRUE(Settle()) << "the main loop ends";
     EXPECT_EQ(closes, 1);
 }
@@ -333,7 +333,7 @@ TEST_F(ScreensTest, CtrlIOpensTheCreditsAboveEverythingAndOnlyExitClosesThem)
     EXPECT_EQ(CursorCount(), cursor + 1);
     Key(VK_F12);
     ASSERT_NE(Menu(), nullptr);
-    Click(kCancel);
+    Click(kMenuCancel);
     EXPECT_EQ(app->GetWindow()->GetHovered(), credits);
     EXPECT_NE(Menu(), nullptr) << "the menu beneath is out of the mouse's reach";
     EXPECT_EQ(Credits(), credits);

@@ -24,8 +24,7 @@ const std::string kFileName = "04829 Игра «Кримбель».xls";
 const std::string kStartCaption = "Время начала работы с упражнением";
 const std::string kCallsCaption = "Количество дополнительных вызовов инструкций";
 const std::string kTimeCaption = "Общее время работы с упражнением. с.";
-// The exit menu's Close.
-constexpr POINT kMenuClose{397, 303};
+using exercise_testing::kMenuClose;
 
 using testing_support::ScopedEnv;
 

@@ -13,10 +13,10 @@ namespace {
 using exercise_testing::Around;
 using platform::MouseButton;
 
-constexpr POINT kRetry{396, 243};
-constexpr POINT kClose{397, 303};
-constexpr POINT kCancel{397, 363};
-constexpr POINT kCreditsExit{765, 32};
+using exercise_testing::kCreditsExit;
+using exercise_testing::kMenuCancel;
+using exercise_testing::kMenuClose;
+using exercise_testing::kMenuRetry;
 
 class PartialFrameTest : public exercise_testing::ProgramTest {
 protected:
@@ -145,8 +145,8 @@ TEST_F(PartialFrameTest, EveryFrameOfARunEqualsAWholeRepaint)
 
     Step("exit menu");
     Key(VK_F12);
-    for (const POINT p : {kRetry, kClose, kCancel, POINT{10, 10}, kClose}) MoveTo(p);
-    Click(kCancel);
+    for (const POINT p : {kMenuRetry, kMenuClose, kMenuCancel, POINT{10, 10}, kMenuClose}) MoveTo(p);
+    Click(kMenuCancel);
 
     Step("a stroke to the next dot");
     const POINT a = Dot(0);
