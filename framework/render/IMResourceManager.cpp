@@ -10,12 +10,16 @@
 #include "framework/render/DefaultSkin.h"
 #include "framework/render/IMResourceManagerRetry.h"
 #include "framework/render/ImageLoading.h"
+#include "framework/render/SkinDecodeAhead.h"
 #include "platform/resources/Embedded.h"
 #include "platform/text/Utf8.h"
 
 IMResourceManager* IMResourceManager::s_instance = nullptr;
 
 namespace {
+
+// The skin being decoded for the next Create.
+std::unique_ptr<SkinDecodeAhead> g_skinAhead;
 
 // A name made only of decimal digits is a resource id; ids are 16 bits wide, larger numbers name no resource.
 bool ParseResourceId(const std::wstring& name, bool* isNumber, WORD* id)
@@ -66,8 +70,14 @@ platform::ZeroPages Duplicate(const platform::ZeroPages& pages)
 
 }  // namespace
 
+void IMResourceManager::DecodeSkinAhead()
+{
+    if (g_skinAhead == nullptr) g_skinAhead = std::make_unique<SkinDecodeAhead>();
+}
+
 void IMResourceManager::Create(HWND hwnd, bool windowed)
 {
+    const std::unique_ptr<SkinDecodeAhead> ahead = std::move(g_skinAhead);
     if (s_instance != nullptr) return;
     s_instance = new IMResourceManager;
     IMResourceManager& m = *s_instance;
@@ -86,14 +96,20 @@ void IMResourceManager::Create(HWND hwnd, bool windowed)
         throw;
     }
     // The skin's pictures are compiled in as named arrays; one that is missing is simply not registered.
+    std::vector<DecodedPicture>* decoded = ahead != nullptr ? &ahead->Pictures() : nullptr;
     int missing = 0;
-    for (const wchar_t* name : kDefaultSkin) {
+    for (std::size_t i = 0; i < kDefaultSkin.size(); ++i) {
+        const wchar_t* name = kDefaultSkin[i];
         const platform::EmbeddedResource* array = platform::FindEmbeddedArray(platform::ToUtf8(name));
         if (array == nullptr) {
             ++missing;
             continue;
         }
-        m.LoadTexture(name, array->data, static_cast<unsigned>(array->size));
+        if (decoded != nullptr && !(*decoded)[i].pixels.empty()) {
+            m.LoadCopy(name, std::move((*decoded)[i]));
+        } else {
+            m.LoadTexture(name, array->data, static_cast<unsigned>(array->size));
+        }
     }
     if (missing != 0) {
         Debug(L"default skin: " + std::to_wstring(missing) + L" of " + std::to_wstring(kDefaultSkin.size()) +
@@ -236,6 +252,18 @@ int IMResourceManager::LoadDecoded(const std::wstring& name, Decode decode)
     const int handle = Register(name, texture, width, height);
     // A decoded picture's copy holds all of it: the device texture comes back from the copy when it is first
     // drawn. Most skin pictures and every canvas (only ever copied from) then never take memory twice.
+    ReleaseDeviceTexture(handle);
+    return handle;
+}
+
+int IMResourceManager::LoadCopy(const std::wstring& name, DecodedPicture&& picture)
+{
+    const bool known = m_names.count(name) != 0;
+    const int handle = CreateTexture(name, picture.width, picture.height, D3DFMT_A8R8G8B8);
+    if (known || handle == kNoTexture) return handle;
+    // What a load leaves behind: the copy alone, the device texture made when first drawn. The blank texture made
+    // here only gave the entry its surface's layout; none of its pages was written.
+    m_textures[static_cast<std::size_t>(handle)]->m_copy = std::move(picture.pixels);
     ReleaseDeviceTexture(handle);
     return handle;
 }

@@ -13,6 +13,8 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/win/Windows.h"
 
+struct DecodedPicture;
+
 class IMResourceManager : public CSoundSystem {
 public:
     static IMResourceManager* s_instance;
@@ -20,6 +22,8 @@ public:
     // The handle of a name that resolves to no picture: never valid, drawn as nothing.
     static constexpr int kNoTexture = -1;
 
+    // Starts decoding the default skin on a worker thread for the next Create, which waits for it.
+    static void DecodeSkinAhead();
     // Makes the manager and its device for the window and registers the default skin. Throws when the device
     // cannot be made (the manager is gone again then).
     static void Create(HWND hwnd, bool windowed);
@@ -91,6 +95,8 @@ private:
     // A registered name gains a reference; otherwise `decode` makes the texture and it is registered.
     template <class Decode>
     int LoadDecoded(const std::wstring& name, Decode decode);
+    // Registers a picture decoded elsewhere as its system-memory copy alone.
+    int LoadCopy(const std::wstring& name, DecodedPicture&& picture);
     bool DecodeByName(const std::wstring& name, IDirect3DTexture9** texture, int* width, int* height);
     // Runs `attempt` until it stops throwing std::bad_alloc, releasing one other device texture after each failure;
     // false when nothing was left to release.

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/core/ZeroPages.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win/Windows.h"
 
@@ -16,6 +17,17 @@ bool CreatePowerOfTwoTexture(IDirect3DDevice9* device, IDirect3DTexture9** textu
 
 bool LoadPngFromMemory(IDirect3DDevice9* device, const void* data, unsigned size, IDirect3DTexture9** texture,
                        int* width, int* height);
+// A picture decoded without a device: its rows packed one after another, four bytes a pixel as the textures hold
+// them, which is the layout of a texture's system-memory copy.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    platform::ZeroPages pixels;
+};
+
+// Needs no device, so it may run on any thread. False, with nothing held, for data that is not a whole PNG.
+bool DecodePngFromMemory(const void* data, unsigned size, DecodedPicture* picture);
+
 bool LoadPngFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
                          int* height);
 bool LoadPngFromFile(IDirect3DDevice9* device, const std::wstring& path, IDirect3DTexture9** texture, int* width,

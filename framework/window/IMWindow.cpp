@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "framework/render/IMResourceManager.h"
+#include "platform/gdi/FaceMatch.h"
 
 HWND IMWindow::s_hwnd = nullptr;
 IMWindow* IMWindow::s_window = nullptr;
@@ -31,6 +33,9 @@ IMWindow::IMWindow() : IMDialogBase<IMEmptyView>(nullptr, nullptr, 0) {}
 
 IMWindow* IMWindow::Create(HMENU menu, const RECT* position, std::wstring title, bool windowed, HINSTANCE instance)
 {
+    // Opening the display takes a while: meanwhile the skin is decoded and the font configuration read.
+    IMResourceManager::DecodeSkinAhead();
+    std::thread fonts(platform::LoadFaceConfiguration);
     if (instance == nullptr) instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
@@ -40,13 +45,17 @@ IMWindow* IMWindow::Create(HMENU menu, const RECT* position, std::wstring title,
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kClassName;
-    if (RegisterClassW(&wc) == 0) std::exit(static_cast<int>(GetLastError()));
+    if (RegisterClassW(&wc) == 0) {
+        fonts.join();
+        std::exit(static_cast<int>(GetLastError()));
+    }
 
     const DWORD style = windowed ? (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) : WS_POPUP;
     RECT rect{0, 0, position->right - position->left, position->bottom - position->top};
     AdjustWindowRect(&rect, style, menu != nullptr ? TRUE : FALSE);
     s_hwnd = CreateWindowExW(0, kClassName, title.c_str(), style, position->left, position->top,
                              rect.right - rect.left, rect.bottom - rect.top, nullptr, menu, instance, nullptr);
+    fonts.join();
     if (s_hwnd == nullptr) std::exit(static_cast<int>(GetLastError()));
 
     IMResourceManager::Create(s_hwnd, windowed);

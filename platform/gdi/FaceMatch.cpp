@@ -4,6 +4,8 @@
 
 namespace platform {
 
+void LoadFaceConfiguration() { FcInit(); }
+
 MatchedFace MatchFace(const std::string& family, bool bold, bool italic)
 {
     MatchedFace matched;

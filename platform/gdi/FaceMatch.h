@@ -13,4 +13,7 @@ struct MatchedFace {
 
 MatchedFace MatchFace(const std::string& family, bool bold, bool italic);
 
+// Reads fontconfig's configuration and caches, most of the first match's time; safe on any thread.
+void LoadFaceConfiguration();
+
 }  // namespace platform

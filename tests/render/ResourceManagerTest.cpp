@@ -1,8 +1,10 @@
 // The texture table: handles, reference counts, lookup by name and id, copies, backup, copy and eviction.
 #include <boost/function.hpp>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +108,95 @@ TEST(ResourceManagerSkin, CompiledSkinPicturesAreRegisteredAndMissingOnesSkipped
     EXPECT_EQ(IMResourceManager::s_instance, nullptr);
     EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0);
     platform::SoftwareDeviceControl::Reset();
+}
+
+// What a skin entry holds once registered: everything a caller can see of it.
+struct SkinEntry {
+    int handle = 0;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    std::vector<std::uint32_t> copy;
+    std::vector<std::uint8_t> device;
+    bool operator==(const SkinEntry&) const = default;
+};
+
+// The skin as Create registers it, decoded ahead on the worker or not.
+std::vector<SkinEntry> RegisteredSkin(bool ahead, const std::vector<std::wstring>& names)
+{
+    platform::UseHeadless();
+    platform::SoftwareDeviceControl::Reset();
+    if (ahead) IMResourceManager::DecodeSkinAhead();
+    IMResourceManager::Create(nullptr, false);
+    IMResourceManager& rm = *IMResourceManager::s_instance;
+    std::vector<SkinEntry> entries;
+    for (const std::wstring& name : names) {
+        SkinEntry e;
+        e.handle = rm.FindTexture(name);
+        e.width = rm.GetTextureWidth(e.handle);
+        e.height = rm.GetTextureHeight(e.handle);
+        e.pitch = rm.GetPitch(e.handle);
+        D3DCOLOR t = 0;
+        for (int y = 0; rm.ReadTexel(e.handle, 0, y, &t); ++y) {
+            for (int x = 0; x < e.pitch / 4; ++x) {
+                rm.ReadTexel(e.handle, x, y, &t);
+                e.copy.push_back(t);
+            }
+        }
+        rm.ProcessTexture(e.handle, [&](unsigned char* bits, int pitch, int) {
+            e.device.assign(bits, bits + static_cast<std::size_t>(pitch) * std::bit_ceil(static_cast<unsigned>(e.height)));
+        });
+        entries.push_back(std::move(e));
+    }
+    IMResourceManager::Destroy();
+    EXPECT_EQ(platform::SoftwareDeviceControl::LiveTextures(), 0);
+    platform::SoftwareDeviceControl::Reset();
+    return entries;
+}
+
+TEST(ResourceManagerSkin, ASkinDecodedAheadIsRegisteredAsTheLoadersWouldHaveIt)
+{
+    // Every kind of PNG the decoder turns into four bytes a pixel, a JPEG (left to the ordinary loaders) and
+    // damaged data (no picture either way).
+    fixtures::PngPicture palette;
+    palette.width = 5;
+    palette.height = 3;
+    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    palette.bitDepth = 4;
+    palette.rows = {0x01, 0x20, 0x10, 0x12, 0x01, 0x00, 0x22, 0x11, 0x00};
+    palette.palette = {0, 0, 255, 200, 0, 0, 0, 200, 0};
+    palette.transparency = {255, 10};
+    fixtures::PngPicture grey;
+    grey.width = 4;
+    grey.height = 2;
+    grey.colourType = PNG_COLOR_TYPE_GRAY;
+    grey.bitDepth = 16;
+    grey.gamma = 0.45455;
+    grey.rows.assign(4 * 2 * 2, 0);
+    for (std::size_t i = 0; i < grey.rows.size(); ++i) grey.rows[i] = static_cast<std::uint8_t>(i * 37);
+    std::vector<std::uint32_t> gradient(9 * 7);
+    for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = 0x80000000u | static_cast<std::uint32_t>(i * 4099);
+    static const std::vector<Bytes> files = {
+        fixtures::RgbaPng(9, 7, gradient), fixtures::EncodePng(palette), fixtures::EncodePng(grey),
+        fixtures::EncodeJpeg(3, 3, 1, Bytes(9, 90)), Bytes{0x89, 'P', 'N', 'G', 0, 1, 2}};
+    static const char* const names[] = {"DefaultBackGround", "ExitButton", "PrintButton", "SaveAsButton",
+                                        "RetryButton"};
+    static std::vector<platform::EmbeddedResource> table;
+    table.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) table.push_back({names[i], 0, 0, files[i].data(), files[i].size()});
+    const testing_support::ScopedEmbedded skin(table.data(), table.size());
+    std::vector<std::wstring> wide;
+    for (const char* name : names) wide.push_back(platform::FromUtf8(name));
+
+    const std::vector<SkinEntry> loaded = RegisteredSkin(false, wide);
+    const std::vector<SkinEntry> ahead = RegisteredSkin(true, wide);
+    ASSERT_EQ(loaded.size(), ahead.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_TRUE(loaded[i] == ahead[i]) << names[i];
+    }
+    EXPECT_NE(loaded[0].handle, IMResourceManager::kNoTexture);
+    EXPECT_EQ(loaded[3].width, 3) << "the JPEG is registered too";
+    EXPECT_EQ(loaded[4].handle, 4) << "damaged data registers nothing: the table size";
 }
 
 TEST_F(ResourceManager, NumbersNameResourcesOfTheProgramThenOfTheDataModuleAndOtherNamesAreFiles)
