@@ -127,10 +127,13 @@ void WindowPresenter::Present(const std::uint8_t* pixels, int width, int height,
     }
     m_lastKept = area == nullptr;
 
-    // B, G, R, A bytes are ARGB8888 words on a little-endian machine.
+    // B, G, R, A bytes are ARGB8888 words on a little-endian machine. A window of B, G, R and a byte it ignores
+    // takes them as they are: read as that layout, an unscaled frame goes over in plain copies of its rows.
+    const Uint32 layout = m_scale == 1.0 && surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                            : SDL_PIXELFORMAT_ARGB8888;
     // The surface is only read from.
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source), width, height, 32,
-                                                            sourcePitch, SDL_PIXELFORMAT_ARGB8888);
+                                                            sourcePitch, layout);
     if (frame == nullptr) return;
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     if (m_stale) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
