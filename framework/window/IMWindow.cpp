@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "framework/render/IMResourceManager.h"
@@ -35,7 +36,12 @@ IMWindow* IMWindow::Create(HMENU menu, const RECT* position, std::wstring title,
 {
     // Opening the display takes a while: meanwhile the skin is decoded and the font configuration read.
     IMResourceManager::DecodeSkinAhead();
-    std::thread fonts(platform::LoadFaceConfiguration);
+    std::thread fonts;
+    try {
+        fonts = std::thread(platform::LoadFaceConfiguration);
+    } catch (const std::system_error&) {
+        // Without a thread the configuration is read by the first match instead.
+    }
     if (instance == nullptr) instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
@@ -46,7 +52,7 @@ IMWindow* IMWindow::Create(HMENU menu, const RECT* position, std::wstring title,
     wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kClassName;
     if (RegisterClassW(&wc) == 0) {
-        fonts.join();
+        if (fonts.joinable()) fonts.join();
         std::exit(static_cast<int>(GetLastError()));
     }
 
@@ -55,7 +61,7 @@ IMWindow* IMWindow::Create(HMENU menu, const RECT* position, std::wstring title,
     AdjustWindowRect(&rect, style, menu != nullptr ? TRUE : FALSE);
     s_hwnd = CreateWindowExW(0, kClassName, title.c_str(), style, position->left, position->top,
                              rect.right - rect.left, rect.bottom - rect.top, nullptr, menu, instance, nullptr);
-    fonts.join();
+    if (fonts.joinable()) fonts.join();
     if (s_hwnd == nullptr) std::exit(static_cast<int>(GetLastError()));
 
     IMResourceManager::Create(s_hwnd, windowed);
