@@ -1,4 +1,5 @@
-// Pictures as the resource manager reads them from memory: PNG, else JPEG, into a texture of the software device.
+// Pictures as the resource manager reads them from memory: PNG, else JPEG, into a texture of the software device;
+// and PNG into a block of its own, as the skin is decoded ahead of the device.
 #include <new>
 
 #include "framework/render/ImageLoading.h"
@@ -42,5 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::bad_alloc&) {
         // The device's video memory ran out: the loaders' documented way to say so.
     }
+    DecodedPicture picture;
+    DecodePngFromMemory(data, bytes, &picture);
     return 0;
 }
