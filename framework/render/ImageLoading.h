@@ -1,4 +1,5 @@
-// Decoding PNG (libpng) and JPEG (libjpeg) pictures from memory, resources and files into A8R8G8B8 textures.
+// Decoding PNG (libpng) and JPEG (libjpeg) pictures from memory, resources and files into A8R8G8B8 textures (and PNG
+// from memory into a block of its own, for decoding before there is a device).
 //
 // Every decoded picture lands in the top-left corner of level 0 of a texture whose sizes are the picture's rounded up
 // to powers of two. The texture, width and height are outputs; the result says whether a texture was made and

@@ -139,30 +139,35 @@ bool DecodePacked(png_structp png, png_infop info, DecodeState* state, int* widt
     return true;
 }
 
-// Decodes from a read structure whose signature is consumed and whose reader is installed; destroys it.
-bool PngDecodeToTexture(IDirect3DDevice9* device, png_structp png, IDirect3DTexture9** texture, int* width,
-                        int* height)
+// Runs `decode(png, info, state)` over PNG data in memory with the reader installed. On success what the decode
+// made is left in `state` (the row pointers are freed); on failure or a throw everything it held is released.
+template <class Decode>
+bool DecodeFromMemory(const void* data, unsigned size, DecodeState* state, Decode decode)
 {
+    const auto* bytes = static_cast<const png_byte*>(data);
+    if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, nullptr);
+    if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    DecodeState state;
+    MemoryReader reader{bytes, size, kSignatureBytes};
+    png_set_read_fn(png, &reader, PngReadFromMemory);
     bool ok = false;
     try {
-        ok = DecodeRows(device, png, info, &state, width, height);
+        ok = decode(png, info, state);
     } catch (...) {
-        ReleaseDecode(state);
+        ReleaseDecode(*state);
         png_destroy_read_struct(&png, &info, nullptr);
         throw;
     }
     if (ok) {
-        std::free(state.rows);
-        state.texture->UnlockRect(0);
-        *texture = state.texture;
+        std::free(state->rows);
+        state->rows = nullptr;
     } else {
-        ReleaseDecode(state);
+        ReleaseDecode(*state);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
@@ -174,41 +179,26 @@ bool LoadPngFromMemory(IDirect3DDevice9* device, const void* data, unsigned size
                        int* width, int* height)
 {
     *texture = nullptr;
-    const auto* bytes = static_cast<const png_byte*>(data);
-    if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, nullptr);
-    if (png == nullptr) return false;
-    MemoryReader reader{bytes, size, kSignatureBytes};
-    png_set_read_fn(png, &reader, PngReadFromMemory);
-    return PngDecodeToTexture(device, png, texture, width, height);
+    DecodeState state;
+    const bool ok = DecodeFromMemory(data, size, &state, [&](png_structp png, png_infop info, DecodeState* s) {
+        return DecodeRows(device, png, info, s, width, height);
+    });
+    if (!ok) return false;
+    state.texture->UnlockRect(0);
+    *texture = state.texture;
+    return true;
 }
 
 bool DecodePngFromMemory(const void* data, unsigned size, DecodedPicture* picture)
 {
     *picture = DecodedPicture{};
-    const auto* bytes = static_cast<const png_byte*>(data);
-    if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    MemoryReader reader{bytes, size, kSignatureBytes};
-    png_set_read_fn(png, &reader, PngReadFromMemory);
     DecodeState state;
-    const bool ok = DecodePacked(png, info, &state, &picture->width, &picture->height);
-    if (ok) {
-        std::free(state.rows);
-        state.rows = nullptr;
-        picture->pixels = std::move(state.pixels);
-    } else {
-        ReleaseDecode(state);
-        *picture = DecodedPicture{};
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ok;
+    const bool ok = DecodeFromMemory(data, size, &state, [&](png_structp png, png_infop info, DecodeState* s) {
+        return DecodePacked(png, info, s, &picture->width, &picture->height);
+    });
+    if (!ok) return false;
+    picture->pixels = std::move(state.pixels);
+    return true;
 }
 
 bool LoadPngFromResource(IDirect3DDevice9* device, WORD id, HMODULE module, IDirect3DTexture9** texture, int* width,
