@@ -67,6 +67,8 @@ public:
     void SelectStage(std::wstring name);
     long NextStage();
     void AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type);
+    // The empty row that closes a run's rows.
+    void AddStatisticsEmptyRow();
 
     // Enter on the start panel, whichever of its children holds the focus, runs the start sequence.
     long OnNameEditKey(const IMKeyboardEvent& e, IMDialogBase<IMEmptyView>* panel, IMEditBar* edit);
@@ -212,7 +214,7 @@ long IMApp<T>::NextStage()
     AddStatisticsRow(L"Общее время работы с упражнением. с.",
                      boost::lexical_cast<std::wstring>(static_cast<std::int64_t>(std::time(nullptr)) - m_stageStartTime),
                      L"Number");
-    if (m_workbook != nullptr) m_workbook->AddEmptyRow();
+    AddStatisticsEmptyRow();
     ShowFinishScreen();
     return 0;
 }

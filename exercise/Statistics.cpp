@@ -4,6 +4,7 @@
 #include "exercise/Statistics.h"
 
 template void IMApp<App>::AddStatisticsRow(const std::wstring&, const std::wstring&, const std::wstring&);
+template void IMApp<App>::AddStatisticsEmptyRow();
 template long IMApp<App>::CreateStatistics(const std::wstring&);
 template long IMApp<App>::SetStudentName(std::wstring);
 template long IMApp<App>::AutoSaveStatistics();

@@ -42,22 +42,43 @@ inline std::wstring ShortReason(const std::exception& e)
     return system;
 }
 
+// Rows are written from the stage panels' close signals: a failure must not leave them, or the sequence would stop
+// half way. The row is lost and the debug output says so.
+template <class Append>
+void RecordRow(IMWorkbookInterface* workbook, Append append)
+{
+    if (workbook == nullptr) return;
+    try {
+        append(*workbook);
+    } catch (const std::exception& e) {
+        OutputDebugStringW((L"A statistics row was not recorded: " + Reason(e) + L"\n").c_str());
+    }
+}
+
 }  // namespace statistics_detail
 
 template <class T>
 void IMApp<T>::AddStatisticsRow(const std::wstring& caption, const std::wstring& value, const std::wstring& type)
 {
-    if (m_workbook == nullptr) return;
-    try {
-        m_workbook->AddRow(caption, value, type);
-    } catch (const std::exception& e) {
-        OutputDebugStringW((L"A statistics row was not recorded: " + statistics_detail::Reason(e) + L"\n").c_str());
-    }
+    statistics_detail::RecordRow(m_workbook, [&](IMWorkbookInterface& book) { book.AddRow(caption, value, type); });
+}
+
+template <class T>
+void IMApp<T>::AddStatisticsEmptyRow()
+{
+    statistics_detail::RecordRow(m_workbook, [](IMWorkbookInterface& book) { book.AddEmptyRow(); });
 }
 
 template <class T>
 long IMApp<T>::CreateStatistics(const std::wstring& name)
 {
+    // The workbook being replaced may hold rows of this session that no save has written yet; a new one is read
+    // from the file, so it sees them. A start without a name keeps none: its rows belong to no pupil.
+    if (m_workbook != nullptr) {
+        AutoSaveStatistics();
+        delete m_workbook;
+        m_workbook = nullptr;
+    }
     if (name.empty()) return 0;
     std::wstring dir;
     wchar_t folder[MAX_PATH] = {};
@@ -67,17 +88,11 @@ long IMApp<T>::CreateStatistics(const std::wstring& name)
         const HANDLE find = FindFirstFileW(ours.c_str(), &found);
         if (find != INVALID_HANDLE_VALUE) {
             FindClose(find);
-            dir = ours + L"/";
+            // A plain file of that name is no folder to save in: the current folder takes the workbook then.
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) dir = ours + L"/";
         } else if (CreateDirectoryW(ours.c_str(), nullptr)) {
             dir = ours + L"/";
         }
-    }
-    // The workbook being replaced may hold rows of this session that no save has written yet; the new one is
-    // read from the file, so it sees them.
-    if (m_workbook != nullptr) {
-        AutoSaveStatistics();
-        delete m_workbook;
-        m_workbook = nullptr;
     }
     try {
         m_workbook = OpenWorkbook(dir + m_title + L".xls", name).release();

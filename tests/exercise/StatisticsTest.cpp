@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "ProgramFixture.h"
 #include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
+#include "framework/workbook/IMWorkbookInterface.h"
 #include "platform/core/DebugLog.h"
 #include "platform/text/Utf8.h"
 #include "support/ScopedState.h"
@@ -30,6 +33,40 @@ using testing_support::ScopedEnv;
 
 enum FinishButton { kPrint, kSaveAs, kRetry, kClose, kExit };
 
+// The current folder, where the file goes without the shared folder, moved for one test.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
+    ~CurrentFolder() { fs::current_path(m_before); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    fs::path m_before = fs::current_path();
+};
+
+// Hands everything to the real workbook but refuses the empty row, as a document that can no longer grow would.
+class RefusingEmptyRow final : public IMWorkbookInterface {
+public:
+    explicit RefusingEmptyRow(IMWorkbookInterface* real) : m_real(real) {}
+    void AddRow(std::wstring caption, std::wstring value, std::wstring type) override
+    {
+        m_real->AddRow(std::move(caption), std::move(value), std::move(type));
+    }
+    void AddEmptyRow() override { throw std::runtime_error("the document cannot grow"); }
+    void Save(std::wstring path) override { m_real->Save(std::move(path)); }
+    void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
+    std::wstring FileName() const override { return m_real->FileName(); }
+
+private:
+    std::unique_ptr<IMWorkbookInterface> m_real;
+};
+
+// The application's workbook, reached as a derived class may reach it.
+struct WorkbookSlot : App {
+    static IMWorkbookInterface*& Of(App& app) { return app.*(&WorkbookSlot::m_workbook); }
+};
+
 // The pupil types a name on the start screen and presses Enter; Esc skips the instruction.
 class StatisticsTest : public exercise_testing::ProgramTest {
 protected:
@@ -38,6 +75,10 @@ protected:
     {
         platform::DebugLog::Instance().Clear();
         ProgramTest::SetUp();
+    }
+    void BeforeStartScreen() override
+    {
+        if (plainFileForFolder) wbtest::WriteFile(Folder(), "not a folder");
     }
 
     fs::path Data() const { return dataHome->Path(); }
@@ -136,6 +177,7 @@ protected:
     std::wstring DebugText() const { return platform::DebugLog::Instance().Text(); }
 
     std::u32string pupil = U"Маша";
+    bool plainFileForFolder = false;
 };
 
 }  // namespace
@@ -182,12 +224,7 @@ TEST_F(StatisticsTest, AStartWithANameWritesThePupilsWorksheetAtTheWindowsOwnClo
 
 TEST_F(StatisticsTest, AnEmptyNameKeepsNoStatisticsAnywhere)
 {
-    // The current folder is where the file would go without the shared folder.
-    struct CurrentFolder {
-        fs::path before = fs::current_path();
-        explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
-        ~CurrentFolder() { fs::current_path(before); }
-    } inData(Data());
+    const CurrentFolder inData(Data());
     pupil.clear();
     TearDown();
     SetUp();
@@ -198,6 +235,66 @@ TEST_F(StatisticsTest, AnEmptyNameKeepsNoStatisticsAnywhere)
     EXPECT_TRUE(Dialogs().empty()) << "neither command opens anything without a workbook";
     EXPECT_TRUE(ClickFinish(kClose));
     EXPECT_TRUE(wbtest::FilesIn(Data()).empty());
+}
+
+TEST_F(StatisticsTest, APlainFileWhereTheFolderBelongsSendsTheRowsToTheCurrentFolder)
+{
+    wbtest::TempDir classroom;
+    const CurrentFolder inClassroom(classroom.Path());
+    plainFileForFolder = true;
+    TearDown();
+    SetUp();
+    RunThePictures();
+    EXPECT_TRUE(ClickFinish(kClose));
+    const auto sheets = Sheets(classroom / kFileName);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Маша");
+    ExpectWholeRun(sheets[0].rows);
+    EXPECT_EQ(wbtest::ReadFile(Folder()), "not a folder") << "the file in the folder's place is left alone";
+    EXPECT_EQ(DebugText().find(L"not saved"), std::wstring::npos) << platform::ToUtf8(DebugText());
+}
+
+TEST_F(StatisticsTest, ANamelessStartAfterANamedOneSavesTheEarlierWorkbookAndRecordsNothing)
+{
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kRetry));
+    Key(VK_RETURN);  // the name left empty
+    EXPECT_EQ(app->GetWorkbook(), nullptr) << "the earlier pupil's workbook is let go";
+    auto sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 1u) << "and saved before it goes";
+    ExpectWholeRun(sheets[0].rows);
+
+    Key(VK_ESCAPE);
+    RunThePictures();
+    ASSERT_NE(FinishPanel(), nullptr);
+    const auto buttons = Find<IMButtonBase<IMStateView>>(FinishPanel());
+    EXPECT_FALSE(buttons.at(kPrint)->IsEnabled());
+    EXPECT_FALSE(buttons.at(kSaveAs)->IsEnabled());
+    EXPECT_FALSE(ClickFinish(kSaveAs));
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(ClickFinish(kClose));
+    sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Маша");
+    ExpectWholeRun(sheets[0].rows);
+}
+
+TEST_F(StatisticsTest, AnEmptyRowThatCannotBeWrittenEndsTheRunAsUsualAndKeepsTheOtherRows)
+{
+    IMWorkbookInterface*& workbook = WorkbookSlot::Of(*app);
+    workbook = new RefusingEmptyRow(workbook);
+    RunThePictures();
+    EXPECT_NE(FinishPanel(), nullptr) << "the finish screen follows the last picture";
+    EXPECT_NE(DebugText().find(L"A statistics row was not recorded: the document cannot grow"), std::wstring::npos)
+        << platform::ToUtf8(DebugText());
+    EXPECT_TRUE(ClickFinish(kClose));
+    const auto sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& rows = sheets[0].rows;
+    ASSERT_EQ(rows.size(), 6u) << "every row but the empty one";
+    for (std::size_t i = 0; i < 4; ++i) ExpectStartRow(rows[i]);
+    EXPECT_EQ(rows[4].at(0).second, kCallsCaption);
+    EXPECT_EQ(rows[5].at(0).second, kTimeCaption);
 }
 
 TEST_F(StatisticsTest, ASystemCloseWritesNothing)
