@@ -17,6 +17,25 @@ std::vector<PrinterEntry> LocalPrinters()
     return printers;
 }
 
+std::optional<MediaMargins> QueueMargins(const std::string& destination)
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::optional<MediaMargins> margins;
+    cups_dest_t* dest = cupsGetDest(destination.c_str(), nullptr, count, dests);
+    cups_dinfo_t* info = dest != nullptr ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
+    if (info != nullptr) {
+        cups_size_t size{};
+        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_A4, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            margins = MediaMargins{size.left, size.top, size.right, size.bottom};
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(count, dests);
+    return margins;
+}
+
 bool SubmitPdfJob(const std::string& destination, const std::string& title, const std::string& pdf,
                   std::string* error)
 {

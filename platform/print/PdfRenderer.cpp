@@ -39,7 +39,7 @@ void DrawRun(cairo_t* cr, const PrintFont& font, const PrintedText& run)
 
 }  // namespace
 
-std::string RenderPdf(const PrintFont& font, const std::vector<PrintedPage>& pages, int width, int height,
+std::string RenderPdf(const PrintFont& font, const std::vector<PrintedPage>& pages, int width, int height, POINT origin,
                       const std::wstring& title)
 {
     std::string pdf;
@@ -57,6 +57,7 @@ std::string RenderPdf(const PrintFont& font, const std::vector<PrintedPage>& pag
 
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
+    cairo_translate(cr, origin.x, origin.y);
     cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, font.EmPixels());
     cairo_set_source_rgb(cr, 0, 0, 0);

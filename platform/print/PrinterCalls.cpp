@@ -8,6 +8,28 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Kernel.h"
 
+namespace {
+
+// Without a word from the queue, an edge no printer misses.
+constexpr int kFallbackMargin = 500;  // hundredths of a millimetre
+
+// Rounded up, so that nothing reaches into the edge.
+int DevicePixels(int hundredthsOfMillimetre)
+{
+    constexpr int kPerInch = 2540;
+    return (std::max(hundredthsOfMillimetre, 0) * platform::PrinterDC::kDpi + kPerInch - 1) / kPerInch;
+}
+
+platform::PaperMargins MarginsOf(const std::string& destination)
+{
+    const auto reported = platform::QueueMargins(destination);
+    const platform::MediaMargins m =
+        reported.value_or(platform::MediaMargins{kFallbackMargin, kFallbackMargin, kFallbackMargin, kFallbackMargin});
+    return {DevicePixels(m.left), DevicePixels(m.top), DevicePixels(m.right), DevicePixels(m.bottom)};
+}
+
+}  // namespace
+
 HDC CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW*)
 {
     if (device == nullptr || *device == L'\0') {
@@ -21,7 +43,8 @@ HDC CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW*)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* dc = new platform::PrinterDC(name);
+    auto* dc = new platform::PrinterDC(name, platform::PrinterDC::kA4Width, platform::PrinterDC::kA4Height,
+                                       MarginsOf(name));
     if (!dc->Font().Valid()) {
         delete dc;
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -6,27 +6,36 @@
 
 namespace platform {
 
-PrinterDC::PrinterDC(std::string destination, int width, int height)
+PrinterDC::PrinterDC(std::string destination, int width, int height, PaperMargins margins)
     : m_destination(std::move(destination)),
       m_width(width),
       m_height(height),
+      m_margins(margins),
       m_font(kFontFace, kFontPoints * kDpi / 72)
 {
 }
 
 int PrinterDC::DeviceCaps(int index) const
 {
+    const int printableWidth = m_width - m_margins.left - m_margins.right;
+    const int printableHeight = m_height - m_margins.top - m_margins.bottom;
     switch (index) {
     case HORZRES:
+        return printableWidth;
+    case VERTRES:
+        return printableHeight;
     case PHYSICALWIDTH:
         return m_width;
-    case VERTRES:
     case PHYSICALHEIGHT:
         return m_height;
+    case PHYSICALOFFSETX:
+        return m_margins.left;
+    case PHYSICALOFFSETY:
+        return m_margins.top;
     case HORZSIZE:
-        return m_width * 254 / (kDpi * 10);
+        return printableWidth * 254 / (kDpi * 10);
     case VERTSIZE:
-        return m_height * 254 / (kDpi * 10);
+        return printableHeight * 254 / (kDpi * 10);
     case LOGPIXELSX:
     case LOGPIXELSY:
         return kDpi;
@@ -80,7 +89,7 @@ int PrinterDC::EndDoc()
     if (m_inPage) EndPage();
     m_inDocument = false;
     if (m_pages.empty()) return 1;
-    m_pdf = RenderPdf(m_font, m_pages, m_width, m_height, m_title);
+    m_pdf = RenderPdf(m_font, m_pages, m_width, m_height, POINT{m_margins.left, m_margins.top}, m_title);
     if (m_pdf.empty()) {
         OutputDebugStringW(L"Printing failed: the pages could not be rendered\n");
         return SP_ERROR;

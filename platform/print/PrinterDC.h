@@ -17,6 +17,14 @@ struct PrintedText {
 };
 using PrintedPage = std::vector<PrintedText>;
 
+// The edges of the paper that the printer cannot reach, in device pixels.
+struct PaperMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 class PrinterDC final : public HDC__ {
 public:
     static constexpr int kDpi = 300;
@@ -25,8 +33,10 @@ public:
     static constexpr int kFontPoints = 12;
     static constexpr const char* kFontFace = "Arial";
 
-    // With an empty destination documents are rendered but go nowhere (LastPdf keeps them).
-    explicit PrinterDC(std::string destination, int width = kA4Width, int height = kA4Height);
+    // With an empty destination documents are rendered but go nowhere (LastPdf keeps them). width and height are
+    // the paper's; the page the caller draws on is what the margins leave of it, its corner the origin.
+    explicit PrinterDC(std::string destination, int width = kA4Width, int height = kA4Height,
+                       PaperMargins margins = {});
 
     const std::string& Destination() const { return m_destination; }
     const PrintFont& Font() const { return m_font; }
@@ -48,6 +58,7 @@ private:
     std::string m_destination;
     int m_width;
     int m_height;
+    PaperMargins m_margins;
     PrintFont m_font;
     bool m_inDocument = false;
     bool m_inPage = false;
@@ -57,8 +68,9 @@ private:
     std::string m_pdf;
 };
 
-// The pages as a PDF document of width x height device pixels at PrinterDC::kDpi, text in the given font.
-std::string RenderPdf(const PrintFont& font, const std::vector<PrintedPage>& pages, int width, int height,
+// The pages as a PDF document of width x height device pixels at PrinterDC::kDpi, text in the given font, placed
+// relative to origin.
+std::string RenderPdf(const PrintFont& font, const std::vector<PrintedPage>& pages, int width, int height, POINT origin,
                       const std::wstring& title);
 
 }  // namespace platform

@@ -40,6 +40,55 @@ std::wstring DefaultDevice()
 
 const std::wstring kQueue = platform::FromUtf8(PrivateCupsd::kQueue);
 
+// A PDF printer whose A4 paper has a different unprintable edge on every side, in points: 57 on the left, 42 at the
+// top, 71 on the right, 85 at the bottom.
+constexpr double kLeft = 57;
+constexpr double kTop = 42;
+constexpr double kRight = 71;
+constexpr double kBottom = 85;
+constexpr const char* kMarginsPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "MARGINS.PPD"
+*Manufacturer: "Test"
+*Product: "(Margins PDF Printer)"
+*ModelName: "Margins PDF Printer"
+*ShortNickName: "Margins PDF Printer"
+*NickName: "Margins PDF Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 100 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: ""
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Page Region: PickOne
+*OrderDependency: 100 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: ""
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "57 85 524 800"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)ppd";
+
+// The queue's driver: a PPD file of the test's own.
+std::vector<std::string> OwnPpd(const wbtest::TempDir& dir)
+{
+    wbtest::WriteFile(dir / "margins.ppd", kMarginsPpd);
+    return {"-P", (dir / "margins.ppd").string()};
+}
+
 }  // namespace
 
 TEST(Printers, NoServerMeansNoPrintersNoDefaultAndNoContext)
@@ -71,7 +120,6 @@ TEST(Printers, APrivateServerListsItsQueueAsTheDefault)
     EXPECT_EQ(CreateDCW(nullptr, L"NoSuchPrinter", nullptr, nullptr), nullptr);
     HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), platform::PrinterDC::kA4Width);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), platform::PrinterDC::kDpi);
     DOCINFOW info{sizeof(DOCINFOW), L"abandoned", nullptr, nullptr, 0};
     EXPECT_GT(StartDocW(dc, &info), 0);
@@ -81,6 +129,65 @@ TEST(Printers, APrivateServerListsItsQueueAsTheDefault)
     EXPECT_TRUE(cupsd.JobTitles().empty());
 }
 
+TEST(Printers, ThePageIsThePrintableAreaOfTheQueuesPaper)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> driver;
+        platform::PaperMargins expected;  // device pixels, rounded up
+    };
+    wbtest::TempDir ppd;
+    const Case cases[] = {
+        {"the generic PDF printer: 18 pt at the sides, 36 pt above and below", PrivateCupsd::kGenericPdf,
+         {75, 150, 75, 150}},
+        {"a PPD with another margin on every side", OwnPpd(ppd), {238, 176, 296, 355}},
+        {"a raw queue, which says nothing: 5 mm", {}, {60, 60, 60, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateCupsd cupsd(c.driver);
+        ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+        HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
+        ASSERT_NE(dc, nullptr);
+        const platform::PaperMargins& m = c.expected;
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), m.left);
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), m.top);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), platform::PrinterDC::kA4Width - m.left - m.right);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), platform::PrinterDC::kA4Height - m.top - m.bottom);
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), platform::PrinterDC::kA4Width);
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), platform::PrinterDC::kA4Height);
+        DeleteDC(dc);
+    }
+}
+
+TEST(Printers, EveryWordOfAPrintoutStaysInsideTheQueuesMargins)
+{
+    wbtest::TempDir dir;
+    PrivateCupsd cupsd(OwnPpd(dir));
+    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    IMWorkbook book(platform::FromUtf8((dir / "stats.xls").string()), L"Иван");
+    // Rows for three pages, so that pages end at the bottom margin.
+    for (int i = 0; i < 120; ++i) {
+        book.AddRow(L"Время начала работы с упражнением " + std::to_wstring(i), L"07-March-2024 09:05", L"String");
+    }
+    HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    book.Print(dc, {{L"Номер ЦОР", L"04829"}, {L"Название", L"Игра «Кримбель»"}, {L"Ученик", L"Иван"}});
+    DeleteDC(dc);
+    ASSERT_NE(cupsd.WaitForCompletedJob("Print1: Printing", 0), 0);
+
+    const wbtest::PdfText pdf = wbtest::ReadPdf(wbtest::ReadFile(cupsd.OutputFile()));
+    ASSERT_GE(pdf.pages, 2);
+    ASSERT_EQ(pdf.words.size(), 8u + 120u * 8u) << "no word is lost";
+    for (const wbtest::PdfWord& word : pdf.words) {
+        SCOPED_TRACE(word.text + " on page " + std::to_string(word.page + 1));
+        EXPECT_GE(word.xMin, kLeft);
+        EXPECT_GE(word.yMin, kTop);
+        EXPECT_LE(word.xMax, pdf.pageWidth - kRight);
+        EXPECT_LE(word.yMax, pdf.pageHeight - kBottom);
+    }
+}
+
 TEST(Printers, AWorkbookPrintArrivesAsThePrintJobWithItsPages)
 {
     PrivateCupsd cupsd;
@@ -88,13 +195,22 @@ TEST(Printers, AWorkbookPrintArrivesAsThePrintJobWithItsPages)
 
     // Rows enough to fill the first page exactly: a blank second page would follow the last row if the page
     // ended after it. Then one row more, which must open the second page.
-    platform::PrinterDC probe("");
-    const TEXTMETRICW tm = probe.TextMetrics();
+    HDC probe = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
+    ASSERT_NE(probe, nullptr);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(probe, &tm);
     const int margin = tm.tmAveCharWidth;
     const int lh = tm.tmHeight + tm.tmExternalLeading;
+    const int pageWidth = GetDeviceCaps(probe, HORZRES);
+    const int pageHeight = GetDeviceCaps(probe, VERTRES);
+    // The page's corner on the paper, where the text is placed from.
+    const int left = GetDeviceCaps(probe, PHYSICALOFFSETX);
+    const int top = GetDeviceCaps(probe, PHYSICALOFFSETY);
+    DeleteDC(probe);
     int fitting = 1;
-    while ((5 + fitting) * lh + lh < platform::PrinterDC::kA4Height) ++fitting;
+    while ((5 + fitting) * lh + lh < pageHeight) ++fitting;
     const double scale = 72.0 / platform::PrinterDC::kDpi;
+    const auto lineY = [&](int line) { return (top + line * lh) * scale; };
 
     wbtest::TempDir dir;
     IMWorkbook book(platform::FromUtf8((dir / "stats.xls").string()), L"Иван");
@@ -118,21 +234,21 @@ TEST(Printers, AWorkbookPrintArrivesAsThePrintJobWithItsPages)
 
         const wbtest::PdfText pdf = wbtest::ReadPdf(wbtest::ReadFile(cupsd.OutputFile()));
         ASSERT_EQ(pdf.pages, 1 + extra);
-        EXPECT_EQ(pdf.LineAt(0, lh * scale), "Название Игра «Кримбель»");
-        EXPECT_EQ(pdf.LineAt(0, 2 * lh * scale), "Номер ЦОР 04829");
-        EXPECT_EQ(pdf.LineAt(0, 3 * lh * scale), "Ученик Иван");
-        EXPECT_EQ(pdf.LineAt(0, 5 * lh * scale), "Строка0 0");
-        EXPECT_EQ(pdf.LineAt(0, (5 + fitting - 1) * lh * scale),
+        EXPECT_EQ(pdf.LineAt(0, lineY(1)), "Название Игра «Кримбель»");
+        EXPECT_EQ(pdf.LineAt(0, lineY(2)), "Номер ЦОР 04829");
+        EXPECT_EQ(pdf.LineAt(0, lineY(3)), "Ученик Иван");
+        EXPECT_EQ(pdf.LineAt(0, lineY(5)), "Строка0 0");
+        EXPECT_EQ(pdf.LineAt(0, lineY(5 + fitting - 1)),
                   "Строка" + std::to_string(fitting - 1) + " " + std::to_string(fitting - 1));
         const wbtest::PdfWord* name = pdf.Find("Иван");
         ASSERT_NE(name, nullptr);
-        EXPECT_NEAR(name->xMin, (margin + platform::PrinterDC::kA4Width / 2) * scale, 0.5);
+        EXPECT_NEAR(name->xMin, (left + margin + pageWidth / 2) * scale, 0.5);
         const wbtest::PdfWord* value = pdf.Find("0");
         ASSERT_NE(value, nullptr);
-        EXPECT_NEAR(value->xMin, (margin + platform::PrinterDC::kA4Width / 2) * scale, 0.5);
-        EXPECT_NEAR(pdf.Find("Строка0")->xMin, margin * scale, 0.5);
+        EXPECT_NEAR(value->xMin, (left + margin + pageWidth / 2) * scale, 0.5);
+        EXPECT_NEAR(pdf.Find("Строка0")->xMin, (left + margin) * scale, 0.5);
         if (extra == 1) {
-            EXPECT_EQ(pdf.LineAt(1, lh * scale), "Последняя 99");
+            EXPECT_EQ(pdf.LineAt(1, lineY(1)), "Последняя 99");
         }
     }
 }

@@ -162,15 +162,21 @@ PdfText ReadPdf(const std::string& pdf)
     std::string output;
     PdfText text;
     if (Run({"pdftotext", "-bbox", (dir / "in.pdf").string(), "-"}, {}, &output) != 0) return text;
-    static const std::regex wordRe("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" [^>]*>([^<]*)</word>");
+    static const std::regex pageRe("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+    static const std::regex wordRe(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
         std::smatch m;
-        if (line.find("<page ") != std::string::npos) {
-            ++text.pages;
+        if (std::regex_search(line, m, pageRe)) {
+            if (++text.pages == 1) {
+                text.pageWidth = std::stod(m[1]);
+                text.pageHeight = std::stod(m[2]);
+            }
         } else if (std::regex_search(line, m, wordRe)) {
-            text.words.push_back({text.pages - 1, std::stod(m[1]), std::stod(m[2]), Unescape(m[3])});
+            text.words.push_back(
+                {text.pages - 1, std::stod(m[1]), std::stod(m[2]), Unescape(m[5]), std::stod(m[3]), std::stod(m[4])});
         }
     }
     return text;
@@ -223,7 +229,7 @@ void PointClientAt(const fs::path& socket, const fs::path& root)
 
 void UseNoCupsServer(const TempDir& dir) { PointClientAt(dir / "no-server.sock", dir.Path()); }
 
-PrivateCupsd::PrivateCupsd() : m_dir(m_temp.Path())
+PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_temp.Path())
 {
     // Filters run as the lp user when cupsd runs as root: they must reach the spool and temporary folders.
     fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -263,8 +269,8 @@ PrivateCupsd::PrivateCupsd() : m_dir(m_temp.Path())
         return;
     }
     // The queue is made through the server itself, so a successful lpadmin also says that it is up.
-    const std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf", "-m",
-                                               "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o", "PageSize=A4"};
+    std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf"};
+    addQueue.insert(addQueue.end(), driver.begin(), driver.end());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = -1;
     std::string output;

@@ -42,14 +42,19 @@ struct Sheet {
 // The worksheets of a SpreadsheetML file, in document order.
 std::vector<Sheet> ReadSheets(const std::string& xml);
 
+// Positions in points from the top left corner of the page.
 struct PdfWord {
     int page;  // from 0
     double xMin;
     double yMin;
     std::string text;
+    double xMax;
+    double yMax;
 };
 struct PdfText {
     int pages = 0;
+    double pageWidth = 0;  // of the first page
+    double pageHeight = 0;
     std::vector<PdfWord> words;
     // The words of one page whose top lies within 1 point of y, joined by spaces, left to right.
     std::string LineAt(int page, double y) const;
@@ -68,8 +73,12 @@ int Run(const std::vector<std::string>& argv, const std::map<std::string, std::s
 class PrivateCupsd {
 public:
     static constexpr const char* kQueue = "WorkbookPDF";
+    // The queue's driver as lpadmin takes it: the generic PDF printer on A4, {"-P", file} for a PPD of the test's
+    // own, nothing for a raw queue.
+    static inline const std::vector<std::string> kGenericPdf = {
+        "-m", "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o", "PageSize=A4"};
 
-    PrivateCupsd();
+    explicit PrivateCupsd(const std::vector<std::string>& driver = kGenericPdf);
     ~PrivateCupsd();
     bool Started() const { return m_started; }
     const std::string& Failure() const { return m_failure; }
