@@ -122,7 +122,7 @@ TEST(InstalledProgram, AStartWithANameKeepsTheWorkbookThroughTheInstalledModuleO
                          {"IM_DEBUG_OUTPUT", ""}},
                         err.string());
         ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-        // Typed before the start screen is drawn (its exit button, red), the name would race its set-up.
+        // Keys pressed before the window can take them go nowhere: first the start screen, its exit button red.
         ASSERT_TRUE(WaitWhileRunning(program, [&] { return RedAt(x.Display(), 757, 32); })) << program.Describe();
         // The statistics folder is made when a named start opens the workbook.
         ASSERT_EQ(x.Shell("xdotool type " + kPupil), 0);
