@@ -6,8 +6,10 @@ source scripts/deps.sh
 # shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
+# IM_WERROR=ON (CI) makes every warning an error.
+werror="-DIM_WERROR=${IM_WERROR:-OFF}"
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_SANITIZE=ON "$werror" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # Tests that need a display get a private X server on a free display number.
@@ -22,7 +24,7 @@ status=0
 # The sound threads once more under ThreadSanitizer: a small build of the sound tests alone, running the stress test
 # and the real output, which opens on a thread of its own.
 tsan=build/tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_TSAN=ON >/dev/null
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIM_TSAN=ON "$werror" >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target sound_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R 'SoundStress|DiskAudio|SdlAudio' || status=1
 # Every test binary once whole and shuffled in one process (only when every test runs), then every test case in a

@@ -55,6 +55,9 @@ const bool kRegistered = (platform::RegisterEmbeddedResources(kTable, sizeof kTa
 }  // namespace
 " @ONLY)
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${files}")
+  # Fixed data, generated in the build folder: instrumented, its globals would carry that folder's name into the
+  # program.
+  set_source_files_properties("${cpp}" PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
   add_library(${target} OBJECT "${asm}" "${cpp}")
   target_link_libraries(${target} PRIVATE im_platform)
 endfunction()

@@ -11,6 +11,7 @@
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "framework/dialogs/PrinterDialogModule.h"
 #include "framework/workbook/IMWorkbookInterface.h"
+#include "platform/core/Notice.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Files.h"
 #include "platform/win/Shell.h"
@@ -43,7 +44,7 @@ inline std::wstring ShortReason(const std::exception& e)
 }
 
 // Rows are written from the stage panels' close signals: a failure must not leave them, or the sequence would stop
-// half way. The row is lost and the debug output says so.
+// half way. The row is lost and the terminal says so.
 template <class Append>
 void RecordRow(IMWorkbookInterface* workbook, Append append)
 {
@@ -51,7 +52,7 @@ void RecordRow(IMWorkbookInterface* workbook, Append append)
     try {
         append(*workbook);
     } catch (const std::exception& e) {
-        OutputDebugStringW((L"A statistics row was not recorded: " + Reason(e) + L"\n").c_str());
+        platform::Notice(L"A statistics row was not recorded: " + Reason(e) + L"\n");
     }
 }
 
@@ -97,8 +98,7 @@ long IMApp<T>::CreateStatistics(const std::wstring& name)
     try {
         m_workbook = OpenWorkbook(dir + m_title + L".xls", name).release();
     } catch (const std::exception& e) {
-        OutputDebugStringW((L"No statistics are kept for \"" + name + L"\": " + statistics_detail::Reason(e) + L"\n")
-                               .c_str());
+        platform::Notice(L"No statistics are kept for \"" + name + L"\": " + statistics_detail::Reason(e) + L"\n");
         return 0;
     }
     m_window->ConnectClose(boost::bind(&IMApp<T>::AutoSaveStatistics, this));
@@ -120,9 +120,8 @@ long IMApp<T>::AutoSaveStatistics()
     try {
         m_workbook->Save(L"");
     } catch (const std::exception& e) {
-        OutputDebugStringW((L"The statistics of \"" + m_studentName + L"\" were not saved to \"" +
-                            m_workbook->FileName() + L"\": " + statistics_detail::Reason(e) + L"\n")
-                               .c_str());
+        platform::Notice(L"The statistics of \"" + m_studentName + L"\" were not saved to \"" +
+                         m_workbook->FileName() + L"\": " + statistics_detail::Reason(e) + L"\n");
     }
     return 0;
 }
@@ -140,7 +139,7 @@ long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
     try {
         SaveStatisticsAs(dialog->GetFileName());
     } catch (const std::exception& e) {
-        OutputDebugStringW((L"Save As: " + statistics_detail::Reason(e) + L"\n").c_str());
+        platform::Notice(L"Save As: " + statistics_detail::Reason(e) + L"\n");
         dialog->ShowMessage(L"Не сохранено: " + statistics_detail::ShortReason(e));
         return 0;
     }
@@ -161,7 +160,7 @@ long IMApp<T>::PrintStatistics(HDC dc)
         try {
             m_workbook->Print(dc, header);
         } catch (const std::exception& e) {
-            OutputDebugStringW((L"The statistics were not printed: " + statistics_detail::Reason(e) + L"\n").c_str());
+            platform::Notice(L"The statistics were not printed: " + statistics_detail::Reason(e) + L"\n");
         }
     }
     DeleteDC(dc);
@@ -187,7 +186,7 @@ long IMApp<T>::OnPrint()
     try {
         OpenPrinterDialog(m_window, boost::bind(&IMApp<T>::PrintStatistics, this, _1));
     } catch (const std::exception& e) {
-        OutputDebugStringW((L"Printing is not available: " + statistics_detail::Reason(e) + L"\n").c_str());
+        platform::Notice(L"Printing is not available: " + statistics_detail::Reason(e) + L"\n");
     }
     return 0;
 }

@@ -164,12 +164,13 @@ long IMControl::OnMouseLeave(const IMMouseEvent& e)
 long IMControl::OnKey(const IMKeyboardEvent& e)
 {
     const IMKeyboardEvent copy(this, e.message, e.wParam, e.lParam);
+    const std::weak_ptr<bool> alive = m_alive;
     if (e.message == WM_KEYDOWN || e.message == WM_SYSKEYDOWN) {
         IMEmit(m_onKeyDown, copy);
     } else if (e.message == WM_KEYUP || e.message == WM_SYSKEYUP) {
         IMEmit(m_onKeyUp, copy);
     }
-    IMEmit(m_onKey, copy);
+    if (!alive.expired()) IMEmit(m_onKey, copy);
     return 0;
 }
 

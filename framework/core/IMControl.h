@@ -1,6 +1,8 @@
 // The base of every element of the control tree: parent link, state flags, the 19 signals and default handlers.
 #pragma once
 
+#include <memory>
+
 #include <boost/signals2/trackable.hpp>
 
 #include "framework/core/IMEvent.h"
@@ -133,6 +135,10 @@ protected:
 
     RECT m_shown{0, 0, 0, 0};
     bool m_shownKnown = false;
+
+    // Expires when the control is deleted. A slot may close a control that has not joined its parent yet, which
+    // deletes it at once while its own handler still runs: the handler looks here before touching it again.
+    const std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     // Where, within its rectangle (in its parent's coordinates), the next drawing differs from the last one, when
     // the control can tell; false: wherever it is dirty.

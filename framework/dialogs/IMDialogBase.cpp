@@ -155,7 +155,9 @@ long IMDialogBase<IMEmptyView>::OnMouseLeave(const IMMouseEvent& e)
 
 long IMDialogBase<IMEmptyView>::OnKey(const IMKeyboardEvent& e)
 {
+    const std::weak_ptr<bool> alive = m_alive;
     IMControl::OnKey(e);
+    if (alive.expired()) return 0;
     if (m_focused != nullptr) m_focused->OnKey(e);
     return 0;
 }

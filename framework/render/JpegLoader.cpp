@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/render/ImageLoading.h"
+#include "platform/win/Kernel.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ struct JpegErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf jump;
 };
+
+// libjpeg's own would print on standard error; its messages are debug output.
+void JpegMessage(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    OutputDebugStringA((std::string("libjpeg: ") + text + "\n").c_str());
+}
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
 {
@@ -101,6 +110,7 @@ bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, unsigned lo
     JpegErrorManager errors{};
     cinfo.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = JpegErrorExit;
+    errors.standard.output_message = JpegMessage;
     if (setjmp(errors.jump) != 0) {
         jpeg_destroy_decompress(&cinfo);
         return false;

@@ -2,7 +2,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "framework/render/ImageLoading.h"
+#include "platform/win/Kernel.h"
 
 namespace {
 
@@ -31,8 +31,13 @@ struct DecodeState {
 
 [[noreturn]] void PngErrorHandler(png_structp png, png_const_charp message)
 {
-    std::fprintf(stderr, "libpng error: %s\n", message);
+    OutputDebugStringA((std::string("libpng error: ") + message + "\n").c_str());
     png_longjmp(png, 1);
+}
+
+void PngWarningHandler(png_structp, png_const_charp message)
+{
+    OutputDebugStringA((std::string("libpng warning: ") + message + "\n").c_str());
 }
 
 void PngReadFromMemory(png_structp png, png_bytep out, png_size_t length)
@@ -146,7 +151,7 @@ bool DecodeFromMemory(const void* data, unsigned size, DecodeState* state, Decod
 {
     const auto* bytes = static_cast<const png_byte*>(data);
     if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, PngWarningHandler);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {

@@ -1,6 +1,7 @@
 #include "framework/sound/CSoundSystem.h"
 
 #include "framework/sound/CSoundSource.h"
+#include "platform/core/Notice.h"
 #include "platform/dsound/DSound.h"
 #include "platform/win/Windows.h"
 
@@ -19,7 +20,7 @@ CSoundSystem::~CSoundSystem()
 
 HRESULT CSoundSystem::NoDevice(HRESULT result)
 {
-    OutputDebugStringW(L"No sound device: the program runs without sound\n");
+    platform::Notice(L"No sound device: the program runs without sound\n");
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/workbook/SheetName.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "framework/workbook/WorkbookShape.h"
+#include "platform/core/Notice.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Kernel.h"
@@ -88,7 +89,7 @@ public:
 
 ThrowingErrorHandler g_errorHandler;
 
-void Say(const std::wstring& text) { OutputDebugStringW((text + L"\n").c_str()); }
+void Say(const std::wstring& text) { platform::Notice(text + L"\n"); }
 
 std::wstring Quoted(const std::string& path) { return L"\"" + platform::FromUtf8(path) + L"\""; }
 

@@ -70,7 +70,11 @@ ExistingFile ReadExisting(const std::string& path)
 std::string SetAside(const std::string& path)
 {
     for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string aside = path + ".damaged";
+        if (n > 1) {
+            aside += '.';
+            aside += std::to_string(n);
+        }
         const int error = RenameKeepingTarget(path, aside);
         if (error == 0) return aside;
         if (error != EEXIST) break;

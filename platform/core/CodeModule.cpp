@@ -15,6 +15,12 @@ std::mutex g_mutex;
 std::map<std::string, void*> g_opened;
 std::string g_failure;
 
+std::vector<std::filesystem::path>& AddedFolders()
+{
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
 std::filesystem::path ProgramFolder()
 {
     std::error_code ec;
@@ -29,10 +35,11 @@ void* OpenCodeModule(const std::string& fileName)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (auto found = g_opened.find(fileName); found != g_opened.end()) return found->second;
     std::vector<std::filesystem::path> candidates;
-    if (const auto folder = ProgramFolder(); !folder.empty()) candidates.push_back(folder / fileName);
-#ifdef IM_MODULE_DIR
-    candidates.push_back(std::filesystem::path(IM_MODULE_DIR) / fileName);
-#endif
+    if (const auto folder = ProgramFolder(); !folder.empty()) {
+        candidates.push_back(folder / fileName);
+        candidates.push_back(folder / IM_INSTALLED_MODULE_DIR / fileName);
+    }
+    for (const auto& folder : AddedFolders()) candidates.push_back(folder / fileName);
     g_failure = fileName + " was not found";
     for (const auto& path : candidates) {
         std::error_code ec;
@@ -52,6 +59,12 @@ void* OpenCodeModule(const std::string& fileName)
 void* CodeModuleSymbol(void* module, const char* name)
 {
     return module != nullptr ? ::dlsym(module, name) : nullptr;
+}
+
+void AddCodeModuleFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    AddedFolders().push_back(folder);
 }
 
 std::string CodeModuleFailure()

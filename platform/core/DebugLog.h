@@ -1,4 +1,4 @@
-// The record of the debug output, kept so that tests can read what the program said.
+// The record of the debug output and the notices, kept so that tests can read what the program said.
 #pragma once
 
 #include <deque>

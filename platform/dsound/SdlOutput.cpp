@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/core/Notice.h"
 #include "platform/core/Thread.h"
 #include "platform/dsound/AlsaQuiet.h"
 #include "platform/dsound/Mixer.h"
@@ -79,7 +80,7 @@ void SdlOutput::Open()
         // Slow (it waits for SDL's hot-plug thread), which is why this runs here and not on the window's thread.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    OutputDebugStringW(L"No sound device: the program runs without sound\n");
+    Notice(L"No sound device: the program runs without sound\n");
     // Sounds started meanwhile, and those to come, still take their time and end.
     std::lock_guard lock(m_mixer->Mutex());
     m_mixer->StartClockLocked();

@@ -1,5 +1,6 @@
 #include "platform/print/PrinterDC.h"
 
+#include "platform/core/Notice.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Kernel.h"
@@ -91,13 +92,13 @@ int PrinterDC::EndDoc()
     if (m_pages.empty()) return 1;
     m_pdf = RenderPdf(m_font, m_pages, m_width, m_height, POINT{m_margins.left, m_margins.top}, m_title);
     if (m_pdf.empty()) {
-        OutputDebugStringW(L"Printing failed: the pages could not be rendered\n");
+        Notice(L"Printing failed: the pages could not be rendered\n");
         return SP_ERROR;
     }
     if (m_destination.empty()) return 1;
     std::string error;
     if (!SubmitPdfJob(m_destination, ToUtf8(m_title), m_pdf, &error)) {
-        OutputDebugStringW((L"Printing to \"" + FromUtf8(m_destination) + L"\" failed: " + FromUtf8(error) + L"\n").c_str());
+        Notice(L"Printing to \"" + FromUtf8(m_destination) + L"\" failed: " + FromUtf8(error) + L"\n");
         return SP_ERROR;
     }
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/InputTranslator.h"
+#include "platform/core/Notice.h"
 #include "platform/sdl2/Termination.h"
 #include "platform/sdl2/X11Session.h"
 #include "platform/text/Utf8.h"
@@ -46,7 +47,7 @@ bool Sdl2Backend::InitVideo()
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (userChose) {
-            OutputDebugStringW((L"SDL video: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+            Notice(L"SDL video: " + FromUtf8(SDL_GetError()) + L"\n");
         } else {
             NoDisplay();
         }
@@ -75,7 +76,7 @@ void Sdl2Backend::NoDisplay()
     const char* display = SDL_getenv("DISPLAY");
     const std::wstring named =
         display != nullptr && *display != '\0' ? L"DISPLAY=" + FromUtf8(display) : std::wstring(L"DISPLAY unset");
-    OutputDebugStringW((L"No display reachable (" + named + L"): the program needs an X or Wayland display\n").c_str());
+    Notice(L"No display reachable (" + named + L"): the program needs an X or Wayland display\n");
 }
 
 bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup)
@@ -103,7 +104,7 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
     }
     m_window = SDL_CreateWindow(ToUtf8(title).c_str(), wx, wy, ww, wh, flags);
     if (m_window == nullptr) {
-        OutputDebugStringW((L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n").c_str());
+        Notice(L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n");
         return false;
     }
     m_presenter.Attach(m_window, width, height);

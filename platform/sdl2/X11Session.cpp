@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/Notice.h"
 #include "platform/win/Windows.h"
 
 namespace platform {
@@ -40,12 +41,12 @@ int OnError(Display* display, XErrorEvent* error)
 int OnConnectionLost(Display* display)
 {
     // Xlib would call exit, whose handlers shut SDL down through this connection and wait on it for ever. A close
-    // writes nothing either, so ending here loses nothing a close would have kept; the debug output is flushed.
+    // writes nothing either, so ending here loses nothing a close would have kept; what was written is flushed.
     Display* again = XOpenDisplay(DisplayString(display));
     const bool serverAlive = again != nullptr;
     if (again != nullptr) XCloseDisplay(again);
-    OutputDebugStringW(serverAlive ? L"The window was closed from outside: the program ends\n"
-                                   : L"The display went away: the program ends\n");
+    Notice(serverAlive ? L"The window was closed from outside: the program ends\n"
+                       : L"The display went away: the program ends\n");
     std::fflush(nullptr);
     _exit(serverAlive ? 0 : 1);
 }

@@ -35,6 +35,7 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 
-// Debug output goes to standard error as UTF-8 (and, headless, to a record tests can read).
+// Debug output is kept in a record tests can read, and goes to standard error as UTF-8 only when the environment
+// variable IM_DEBUG_OUTPUT is set (not to 0). What a user must know goes through platform::Notice instead.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);

@@ -190,6 +190,34 @@ TEST(Dialog, DeletingAFocusedPendingChildLeavesNoPointerBehind)
     root.dialog->OnKey(IMKeyboardEvent(root.dialog.get(), WM_KEYDOWN, 'A', 0));
 }
 
+// Keys reach a focused child before it has joined: closing it there deletes it at once, under its own handler.
+TEST(Dialog, APendingPanelThatClosesItselfInItsKeySlotsIsNotTouchedAfterwards)
+{
+    for (const bool onKeyDown : {true, false}) {
+        SCOPED_TRACE(onKeyDown ? "key-down slot" : "key slot");
+        Root root;
+        auto* panel = IMDialog::AddPanel(root.dialog.get(), 0, 0, 50, 50, 0);
+        new ProbeControl(panel, 0, RECT{0, 0, 5, 5});
+        panel->SetFocus(true);
+        ASSERT_EQ(root.dialog->GetFocused(), panel);
+        int later = 0;
+        const auto close = [&](const IMKeyboardEvent&) -> long {
+            panel->Close();
+            return 0;
+        };
+        if (onKeyDown) {
+            panel->ConnectKeyDown(close);
+            panel->ConnectKey([&](const IMKeyboardEvent&) -> long { return ++later; });
+        } else {
+            panel->ConnectKey(close);
+        }
+        root.dialog->OnKey(IMKeyboardEvent(root.dialog.get(), WM_KEYDOWN, VK_RETURN, 0));
+        EXPECT_EQ(later, 0) << "no slot of the deleted panel runs";
+        EXPECT_EQ(root.dialog->GetFocused(), nullptr);
+        EXPECT_TRUE(root.dialog->GetLayers().empty());
+    }
+}
+
 TEST(Dialog, ClosingADialogDeletesItsWholeSubtreeWithoutCloseSignals)
 {
     Root root;

@@ -104,6 +104,18 @@ protected:
     std::optional<std::wstring> description;
 };
 
+// A pupil quicker than the window: the name and Enter wait in the queue while the program opens, so they reach the
+// start screen before its first idle pass has joined it to the window.
+class EarlyKeysTest : public StartScreenTest {
+protected:
+    void BeforeStartScreen() override
+    {
+        backend->Text(U"Аня");
+        backend->KeyDown(VK_RETURN);
+        backend->KeyUp(VK_RETURN);
+    }
+};
+
 }  // namespace
 
 TEST_F(StartScreenTest, TheScreenHoldsItsControlsInOrderWithTheFocusInTheEditBar)
@@ -328,6 +340,14 @@ TEST_F(StartScreenTest, EnterOrTheStartButtonStartsOnceWithTheNameTypedSoFar)
         Key(VK_ESCAPE);
         EXPECT_EQ(app->GetNextStage(), L"Dialog2") << "the fir tree opened once";
     }
+}
+
+TEST_F(EarlyKeysTest, EnterQueuedWhileTheProgramOpensStartsOnceWithTheName)
+{
+    EXPECT_EQ(StartPanel(), nullptr) << "the start screen closed";
+    EXPECT_EQ(app->GetStudentName(), L"Аня");
+    EXPECT_TRUE(app->IsInstructionPlaying());
+    EXPECT_EQ(PraisePanels().size(), 1u) << "one instruction";
 }
 
 TEST_F(StartScreenTest, AnEmptyNameStartsAllTheSameWithoutStatistics)

@@ -1,0 +1,155 @@
+// The program installed under a prefix of its own: its files where a desktop looks for them, no path of the build
+// in it, and its modules found from where it lies, so that a named start keeps the pupil's workbook.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ProgramProcess.h"
+#include "workbook/WorkbookSupport.h"
+
+namespace fs = std::filesystem;
+using namespace program_testing;
+
+namespace {
+
+const std::string kTitle = "04829";
+const std::string kFileName = "04829 Игра «Кримбель».xls";
+const std::string kPupil = "Masha";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Runs a command to its end (real time, generous); true when it exits with 0. On failure, says how it went.
+::testing::AssertionResult RunToEnd(const std::vector<std::string>& argv)
+{
+    Process process(argv, {});
+    const auto status = process.WaitEnd(std::chrono::seconds(120));
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << argv[0] << " " << process.Describe();
+}
+
+// Waits (real time, at most thirty seconds) until the check holds or the program has ended.
+template <class Check>
+bool WaitWhileRunning(Process& program, Check check)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (check()) return true;
+        if (program.WaitEnd(std::chrono::milliseconds(0))) return check();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Whether the screen is red there, as the start screen's exit button and the exit menu's Close button are.
+bool RedAt(const std::string& display, int x, int y)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return false;
+    bool red = false;
+    if (XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap)) {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
+                  b = static_cast<int>(pixel & 0xFF);
+        red = r > g + 60 && r > b + 60;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(connection);
+    return red;
+}
+
+struct Installed {
+    wbtest::TempDir prefix;
+    fs::path Program() const { return prefix / "bin/dotdrawing"; }
+    fs::path Modules() const { return prefix.Path() / INSTALLED_MODULE_DIR; }
+};
+
+}  // namespace
+
+TEST(InstalledProgram, LaysOutItsFilesForTheDesktopAndHoldsNoPathOfTheBuild)
+{
+    Installed installed;
+    ASSERT_TRUE(RunToEnd({CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", installed.prefix.Path().string()}));
+
+    const std::string entry = wbtest::ReadFile(installed.prefix / "share/applications/dotdrawing.desktop");
+    for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=dotdrawing\n", "\nIcon=dotdrawing\n",
+                             "\nCategories=Education;"}) {
+        EXPECT_TRUE(Contains(entry, line)) << line << " in\n" << entry;
+    }
+    // A PNG whose header says 32 by 32, in the theme folder of that size.
+    const std::string icon = wbtest::ReadFile(installed.prefix / "share/icons/hicolor/32x32/apps/dotdrawing.png");
+    ASSERT_GE(icon.size(), 24u);
+    EXPECT_EQ(icon.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(icon.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
+
+    // Debug information names the folder it was compiled in; nothing the program runs with may.
+    for (const fs::path& file : {installed.Program(), installed.Modules() / "im_workbook.so",
+                                 installed.Modules() / "im_printing.so"}) {
+        SCOPED_TRACE(file.string());
+        const fs::path stripped = installed.prefix / "stripped";
+        ASSERT_TRUE(RunToEnd({"strip", "--strip-debug", "-o", stripped.string(), file.string()}));
+        const std::string bytes = wbtest::ReadFile(stripped);
+        EXPECT_FALSE(Contains(bytes, BUILD_DIR)) << "the build folder " << BUILD_DIR;
+        fs::remove(stripped);
+    }
+}
+
+TEST(InstalledProgram, AStartWithANameKeepsTheWorkbookThroughTheInstalledModuleOnly)
+{
+    Installed installed;
+    ASSERT_TRUE(RunToEnd({CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", installed.prefix.Path().string()}));
+    struct Case {
+        const char* name;
+        bool moduleInstalled;
+    };
+    // Without its installed module the program must not fall back to the one in the build folder.
+    for (const Case c : {Case{"with the installed workbook module", true}, Case{"without it", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.moduleInstalled) {
+            ASSERT_TRUE(fs::remove(installed.Modules() / "im_workbook.so"));
+        }
+        PrivateXServer x;
+        ASSERT_TRUE(x.Running()) << x.Failures();
+        wbtest::TempDir data;
+        const fs::path err = data / "stderr";
+        Process program({installed.Program().string()},
+                        {{"DISPLAY", x.Display()}, {"XDG_DATA_HOME", data.Path().string()}, {"SDL_AUDIODRIVER", "dummy"},
+                         {"IM_DEBUG_OUTPUT", ""}},
+                        err.string());
+        ASSERT_TRUE(x.WaitForWindow(program, kTitle));
+        // Keys pressed before the window can take them go nowhere: first the start screen, its exit button red.
+        ASSERT_TRUE(WaitWhileRunning(program, [&] { return RedAt(x.Display(), 757, 32); })) << program.Describe();
+        // The statistics folder is made when a named start opens the workbook.
+        ASSERT_EQ(x.Shell("xdotool type " + kPupil), 0);
+        ASSERT_EQ(x.Shell("xdotool key Return"), 0);
+        ASSERT_TRUE(WaitWhileRunning(program, [&] { return fs::is_directory(data / "ZUNT"); })) << program.Describe();
+        // Past the instruction, then the exit menu's Close, which writes the workbook. The menu joins the window
+        // on a later pass than the key's: a click at once would land beneath it.
+        ASSERT_EQ(x.Shell("xdotool key Escape key F12"), 0);
+        ASSERT_TRUE(WaitWhileRunning(program, [&] { return RedAt(x.Display(), 350, 312); })) << program.Describe();
+        ASSERT_EQ(x.Shell("xdotool mousemove 397 303 click 1"), 0);
+        const auto status = program.WaitEnd(std::chrono::seconds(60));
+        ASSERT_TRUE(status) << program.Describe();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << program.Describe();
+
+        const fs::path workbook = data / "ZUNT" / kFileName;
+        const auto lines = Lines(err.string());
+        const auto missing = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return Contains(line, "No statistics are kept for \"Masha\"") && Contains(line, "im_workbook.so");
+        });
+        if (c.moduleInstalled) {
+            const auto sheets = wbtest::ReadSheets(wbtest::ReadFile(workbook));
+            ASSERT_EQ(sheets.size(), 1u) << program.Describe();
+            EXPECT_EQ(sheets[0].name, kPupil);
+            EXPECT_EQ(missing, 0) << program.Describe();
+        } else {
+            EXPECT_FALSE(fs::exists(workbook));
+            EXPECT_EQ(missing, 1) << "the missing module is told: " << program.Describe();
+        }
+    }
+}
