@@ -17,11 +17,10 @@
 using wbtest::ReadFile;
 using wbtest::ReadSheets;
 using wbtest::TempDir;
+using wbtest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
 // While alive, file modes bind the calling thread even when it runs as root: the capabilities that override
 // them are left out of its effective set, and put back at the end.
