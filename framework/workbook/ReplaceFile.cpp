@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,20 +35,20 @@ constexpr std::size_t kTemporaryLetters = 8;
 // a target of any legal length fits, and ".<name>.<one to six digits>.tmp" of earlier versions.
 bool IsTemporaryOf(const std::string& entry, const std::string& name)
 {
-    const std::string shortHead = kTemporaryHead;
-    if (entry.size() == shortHead.size() + kTemporaryLetters + 4 && entry.compare(0, shortHead.size(), shortHead) == 0 &&
-        entry.compare(entry.size() - 4, 4, kTemporaryTail) == 0) {
-        const std::string letters = entry.substr(shortHead.size(), kTemporaryLetters);
-        return letters.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    const std::string tail = kTemporaryTail;
+    const auto between = [&](const std::string& head) -> std::optional<std::string> {
+        if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+            entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) {
+            return std::nullopt;
+        }
+        return entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    };
+    if (const auto letters = between(kTemporaryHead)) {
+        return letters->size() == kTemporaryLetters &&
+               letters->find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
     }
-    const std::string head = "." + name + ".";
-    const std::string tail = ".tmp";
-    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
-        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) {
-        return false;
-    }
-    const std::string digits = entry.substr(head.size(), entry.size() - head.size() - tail.size());
-    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+    const auto digits = between("." + name + ".");
+    return digits && digits->size() <= 6 && digits->find_first_not_of("0123456789") == std::string::npos;
 }
 
 // A save holds a lock on its temporary file until it is renamed, so a file of the pattern that can be locked was
