@@ -1,8 +1,6 @@
 // The statistics of a run: the pupil's workbook, its rows, its automatic save, Save As and Print.
 #pragma once
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <map>
 #include <utility>
@@ -11,6 +9,7 @@
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "framework/dialogs/PrinterDialogModule.h"
 #include "framework/workbook/IMWorkbookInterface.h"
+#include "framework/workbook/SaveReason.h"
 #include "platform/core/Notice.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Files.h"
@@ -19,29 +18,6 @@
 namespace statistics_detail {
 
 inline std::wstring Reason(const std::exception& e) { return platform::FromUtf8(e.what()); }
-
-// The system's words at the end of a failure's message ("...: No such file or directory"), in the teacher's
-// language for the failures a typed path meets.
-inline std::wstring ShortReason(const std::exception& e)
-{
-    const std::wstring reason = Reason(e);
-    const auto colon = reason.rfind(L": ");
-    const std::wstring system = colon == std::wstring::npos ? reason : reason.substr(colon + 2);
-    const std::pair<int, const wchar_t*> known[] = {
-        {ENOENT, L"нет такой папки"},
-        {ENOTDIR, L"нет такой папки"},
-        {EACCES, L"нет доступа"},
-        {EPERM, L"нет доступа"},
-        {EROFS, L"диск только для чтения"},
-        {ENOSPC, L"нет места на диске"},
-        {EISDIR, L"это имя занято папкой"},
-        {ENAMETOOLONG, L"слишком длинное имя"},
-    };
-    for (const auto& [code, text] : known) {
-        if (system == platform::FromUtf8(std::strerror(code))) return text;
-    }
-    return system;
-}
 
 // Rows are written from the stage panels' close signals: a failure must not leave them, or the sequence would stop
 // half way. The row is lost and the terminal says so.
@@ -140,7 +116,7 @@ long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
         SaveStatisticsAs(dialog->GetFileName());
     } catch (const std::exception& e) {
         platform::Notice(L"Save As: " + statistics_detail::Reason(e) + L"\n");
-        dialog->ShowMessage(L"Не сохранено: " + statistics_detail::ShortReason(e));
+        dialog->ShowMessage(L"Не сохранено: " + workbook::TeacherReason(e));
         return 0;
     }
     dialog->Close();

@@ -1,7 +1,9 @@
 #include "framework/workbook/IMWorkbook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -14,7 +16,10 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "framework/workbook/EmptyWorkbook.h"
+#include "framework/workbook/FileLock.h"
 #include "framework/workbook/ReplaceFile.h"
+#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/SaveTarget.h"
 #include "framework/workbook/SheetName.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "framework/workbook/WorkbookShape.h"
@@ -73,7 +78,9 @@ std::u16string XmlOfNarrow(const std::string& narrow)
 // Paths are taken as they are, in the file system's UTF-8.
 std::string PathOf(const std::wstring& path)
 {
-    if (path.find(L'\0') != std::wstring::npos) throw std::runtime_error("A file name holds a null character");
+    if (path.find(L'\0') != std::wstring::npos) {
+        throw std::system_error(EINVAL, std::generic_category(), "A file name holds a null character");
+    }
     return platform::ToUtf8(path);
 }
 
@@ -107,10 +114,41 @@ DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
     return element;
 }
 
+struct ReleaseDocument {
+    void operator()(DOMDocument* document) const { document->release(); }
+};
+using OwnedDocument = std::unique_ptr<DOMDocument, ReleaseDocument>;
+
+// The document as UTF-8 bytes.
+std::string Serialized(DOMImplementation* implementation, DOMDocument* document, const std::string& target)
+{
+    auto* ls = static_cast<DOMImplementationLS*>(implementation);
+    MemBufFormatTarget buffer;
+    DOMLSSerializer* serializer = ls->createLSSerializer();
+    DOMLSOutput* output = ls->createLSOutput();
+    output->setByteStream(&buffer);
+    output->setEncoding(u"UTF-8");
+    bool written = false;
+    std::string reason = "the document could not be written";
+    try {
+        written = serializer->write(document, output);
+    } catch (const DOMLSException& e) {
+        reason = Message(e.getMessage());
+    } catch (const XMLException& e) {
+        reason = Message(e.getMessage());
+    }
+    output->release();
+    serializer->release();
+    if (!written) throw std::runtime_error("Cannot save \"" + target + "\": " + reason);
+    return std::string(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen());
+}
+
 }  // namespace
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
-    : m_fileName(PathOf(file)), m_sheetName(platform::ToUtf8(workbook::SheetName(sheet)))
+    : m_fileName(PathOf(file)),
+      m_sheetName(platform::ToUtf8(workbook::SheetName(sheet))),
+      m_earlierSheetName(workbook::EarlierSheetName(sheet))
 {
     XMLPlatformUtils::Initialize("en_US");
     try {
@@ -129,7 +167,7 @@ IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
         m_parser->setErrorHandler(&g_errorHandler);
 
         m_document = Open();
-        SelectWorksheet(workbook::EarlierSheetName(sheet));
+        m_worksheet = PupilsWorksheet(m_document);
     } catch (...) {
         if (m_document != nullptr) m_document->release();
         m_parser.reset();
@@ -212,9 +250,9 @@ DOMDocument* IMWorkbook::ParseTemplate()
     return m_parser->adoptDocument();
 }
 
-DOMElement* IMWorkbook::FindWorksheet(const std::u16string& name) const
+DOMElement* IMWorkbook::FindWorksheet(DOMDocument* document, const std::u16string& name) const
 {
-    DOMNodeList* sheets = m_document->getDocumentElement()->getElementsByTagName(u"Worksheet");
+    DOMNodeList* sheets = document->getDocumentElement()->getElementsByTagName(u"Worksheet");
     for (XMLSize_t i = 0; i < sheets->getLength(); ++i) {
         auto* sheet = static_cast<DOMElement*>(sheets->item(i));
         if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) return sheet;
@@ -222,37 +260,39 @@ DOMElement* IMWorkbook::FindWorksheet(const std::u16string& name) const
     return nullptr;
 }
 
-void IMWorkbook::SelectWorksheet(const std::optional<std::wstring>& earlierName)
+DOMElement* IMWorkbook::PupilsWorksheet(DOMDocument* document)
 {
-    DOMElement* root = m_document->getDocumentElement();
+    DOMElement* root = document->getDocumentElement();
     const std::u16string name = ToXml(platform::FromUtf8(m_sheetName));
-    m_worksheet = FindWorksheet(name);
-    if (m_worksheet != nullptr) return;
+    DOMElement* worksheet = FindWorksheet(document, name);
+    if (worksheet != nullptr) return worksheet;
     // The pupil's worksheet from an earlier version takes the name that spreadsheet programs accept.
-    if (earlierName.has_value()) m_worksheet = FindWorksheet(ToXml(*earlierName));
-    if (m_worksheet != nullptr) {
-        m_worksheet->setAttribute(u"ss:Name", name.c_str());
-        return;
+    if (m_earlierSheetName.has_value()) worksheet = FindWorksheet(document, ToXml(*m_earlierSheetName));
+    if (worksheet != nullptr) {
+        worksheet->setAttribute(u"ss:Name", name.c_str());
+        return worksheet;
     }
-    m_worksheet = Append(m_document, root, u"Worksheet");
-    m_worksheet->setAttribute(u"ss:Name", name.c_str());
-    DOMElement* table = Append(m_document, m_worksheet, u"Table");
+    worksheet = Append(document, root, u"Worksheet");
+    worksheet->setAttribute(u"ss:Name", name.c_str());
+    DOMElement* table = Append(document, worksheet, u"Table");
     for (const char16_t* width : {u"240", u"96"}) {
-        DOMElement* column = Append(m_document, table, u"Column");
+        DOMElement* column = Append(document, table, u"Column");
         column->setAttribute(u"ss:AutoFitWidth", u"0");
         column->setAttribute(u"ss:Width", width);
     }
+    return worksheet;
 }
 
-DOMElement* IMWorkbook::Table()
+DOMElement* IMWorkbook::Table(DOMElement* worksheet)
 {
-    DOMElement* table = FirstDescendant(m_worksheet, u"Table");
-    return table != nullptr ? table : Append(m_document, m_worksheet, u"Table");
+    DOMElement* table = FirstDescendant(worksheet, u"Table");
+    return table != nullptr ? table : Append(worksheet->getOwnerDocument(), worksheet, u"Table");
 }
 
 void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring type)
 {
-    DOMElement* row = Append(m_document, Table(), u"Row");
+    DOMElement* row = Append(m_document, Table(m_worksheet), u"Row");
+    m_unsaved.push_back(row);
     const std::pair<std::string, std::string> cells[] = {
         {"String", NarrowString(caption)},
         {NarrowString(type), NarrowString(value)},
@@ -264,33 +304,56 @@ void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring t
     }
 }
 
-void IMWorkbook::AddEmptyRow() { Append(m_document, Table(), u"Row"); }
+void IMWorkbook::AddEmptyRow() { m_unsaved.push_back(Append(m_document, Table(m_worksheet), u"Row")); }
+
+// The own file as it is now with the unsaved rows appended; null when the workbook's own view is to be written
+// as it is (no file yet, or a damaged one, which a save of the own file sets aside as the opening does).
+DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
+{
+    if (own.empty()) return nullptr;
+    const workbook::ExistingFile file = workbook::ReadExisting(own);
+    if (file.state == workbook::ExistingFile::State::Absent) return nullptr;
+    if (file.state == workbook::ExistingFile::State::Unreadable) {
+        // Writing over rows that cannot be seen would lose them.
+        if (replacingOwn) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
+        return nullptr;
+    }
+    std::string reason;
+    OwnedDocument document(Parse(own, file.bytes, reason));
+    if (document == nullptr) {
+        if (!replacingOwn) return nullptr;
+        const std::string aside = workbook::SetAside(own);
+        if (aside.empty()) throw std::runtime_error("Cannot save over the damaged \"" + own + "\": " + reason);
+        Say(L"Statistics workbook " + Quoted(own) + L" was damaged (" + platform::FromUtf8(reason) +
+            L"); it was set aside as " + Quoted(aside) + L".");
+        return nullptr;
+    }
+    DOMElement* table = Table(PupilsWorksheet(document.get()));
+    for (DOMElement* row : m_unsaved) table->appendChild(document->importNode(row, true));
+    return document.release();
+}
 
 void IMWorkbook::Save(std::wstring path)
 {
     if (path.empty() && m_fileName.empty()) {
         throw std::runtime_error("The statistics workbook has no file of its own: save it under another name");
     }
-    const std::string target = path.empty() ? m_fileName : PathOf(path);
-    auto* ls = static_cast<DOMImplementationLS*>(m_implementation);
-    MemBufFormatTarget buffer;
-    DOMLSSerializer* serializer = ls->createLSSerializer();
-    DOMLSOutput* output = ls->createLSOutput();
-    output->setByteStream(&buffer);
-    output->setEncoding(u"UTF-8");
-    bool written = false;
-    std::string reason = "the document could not be written";
-    try {
-        written = serializer->write(m_document, output);
-    } catch (const DOMLSException& e) {
-        reason = Message(e.getMessage());
-    } catch (const XMLException& e) {
-        reason = Message(e.getMessage());
+    const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
+    const std::string target = path.empty() ? own : workbook::FinalTarget(PathOf(path));
+    workbook::CheckReplaceable(target);
+    const bool replacingOwn = !own.empty() && workbook::SameFile(target, own);
+
+    const workbook::FileLock lock(target);
+    OwnedDocument merged(Merged(own, replacingOwn));
+    DOMDocument* written = merged != nullptr ? merged.get() : m_document;
+    workbook::ReplaceFile(target, Serialized(m_implementation, written, target));
+    if (!replacingOwn) return;
+    if (merged != nullptr) {
+        m_worksheet = PupilsWorksheet(merged.get());
+        m_document->release();
+        m_document = merged.release();
     }
-    output->release();
-    serializer->release();
-    if (!written) throw std::runtime_error("Cannot save \"" + target + "\": " + reason);
-    workbook::ReplaceFile(target, std::string_view(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen()));
+    m_unsaved.clear();
 }
 
 void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -32,9 +33,11 @@ public:
 
     void AddRow(std::wstring caption, std::wstring value, std::wstring type);
     void AddEmptyRow();
-    // Writes the document to path, or to the workbook's own file when path is empty. The file is replaced only
-    // once the whole document is written; on failure a std::runtime_error leaves and the old file is untouched.
-    // Paths are used as they are, never narrowed.
+    // Writes the workbook to path, or to the workbook's own file when path is empty: the own file as it is now
+    // (other copies of the program may have saved to it) with the rows added since the last save of the own file
+    // appended to the pupil's worksheet. Saves of one file take turns through a lock. A link is followed and its
+    // end replaced. The file is replaced only once the whole document is written; on failure a std::runtime_error
+    // leaves and the old file is untouched. Paths are used as they are, never narrowed.
     void Save(std::wstring path);
     // Prints the header pairs and the worksheet's rows as the print job "Print1: Printing".
     void Print(HDC dc, std::map<std::wstring, std::wstring> header);
@@ -42,17 +45,20 @@ public:
     friend std::wstring WidenString(const IMWorkbook& workbook);
 
 private:
-    xercesc::DOMElement* Table();
+    xercesc::DOMElement* Table(xercesc::DOMElement* worksheet);
+    xercesc::DOMDocument* Merged(const std::string& own, bool replacingOwn);
     xercesc::DOMDocument* Open();
     xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
     xercesc::DOMDocument* ParseTemplate();
-    xercesc::DOMElement* FindWorksheet(const std::u16string& name) const;
-    void SelectWorksheet(const std::optional<std::wstring>& earlierName);
+    xercesc::DOMElement* FindWorksheet(xercesc::DOMDocument* document, const std::u16string& name) const;
+    xercesc::DOMElement* PupilsWorksheet(xercesc::DOMDocument* document);
 
     xercesc::DOMDocument* m_document = nullptr;
     xercesc::DOMElement* m_worksheet = nullptr;
+    std::vector<xercesc::DOMElement*> m_unsaved;  // the rows of m_worksheet that the own file does not hold yet
     std::string m_fileName;   // UTF-8; empty when no file can be the workbook's own
     std::string m_sheetName;  // UTF-8
+    std::optional<std::wstring> m_earlierSheetName;
     xercesc::DOMImplementation* m_implementation = nullptr;
     std::unique_ptr<xercesc::SecurityManager> m_securityManager;
     std::unique_ptr<xercesc::XercesDOMParser> m_parser;

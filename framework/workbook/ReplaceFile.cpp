@@ -1,24 +1,19 @@
 #include "framework/workbook/ReplaceFile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
-#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/workbook/SaveFailure.h"
+
 namespace workbook {
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error)
-{
-    throw std::runtime_error(what + " \"" + path + "\": " + std::strerror(error));
-}
 
 struct Place {
     std::string folder;  // with its trailing slash, or empty for the current folder
@@ -32,17 +27,28 @@ Place PlaceOf(const std::string& path)
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// ".<name>.<one to six digits>.tmp": the files that saves of name write before the rename.
+constexpr const char* kTemporaryHead = ".~wb";
+constexpr const char* kTemporaryTail = ".tmp";
+constexpr std::size_t kTemporaryLetters = 8;
+
+// The files that saves write before the rename: ".~wb<eight letters or digits>.tmp", short so that the name beside
+// a target of any legal length fits, and ".<name>.<one to six digits>.tmp" of earlier versions.
 bool IsTemporaryOf(const std::string& entry, const std::string& name)
 {
-    const std::string head = "." + name + ".";
-    const std::string tail = ".tmp";
-    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
-        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) {
-        return false;
+    const std::string tail = kTemporaryTail;
+    const auto between = [&](const std::string& head) -> std::optional<std::string> {
+        if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+            entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) {
+            return std::nullopt;
+        }
+        return entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    };
+    if (const auto letters = between(kTemporaryHead)) {
+        return letters->size() == kTemporaryLetters &&
+               letters->find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
     }
-    const std::string digits = entry.substr(head.size(), entry.size() - head.size() - tail.size());
-    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+    const auto digits = between("." + name + ".");
+    return digits && digits->size() <= 6 && digits->find_first_not_of("0123456789") == std::string::npos;
 }
 
 // A save holds a lock on its temporary file until it is renamed, so a file of the pattern that can be locked was
@@ -70,11 +76,12 @@ void RemoveStaleTemporaries(const Place& place)
 // Opens a new file in the folder of path, locked; O_EXCL keeps it from ever being someone else's file.
 int CreateBeside(const Place& place, std::string& created)
 {
+    static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%06u", static_cast<unsigned>(random() % 1000000));
-        created = place.folder + "." + place.name + "." + number + ".tmp";
+        std::string letters;
+        for (std::size_t i = 0; i < kTemporaryLetters; ++i) letters += kLetters[random() % (sizeof kLetters - 1)];
+        created = place.folder + kTemporaryHead + letters + kTemporaryTail;
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -88,6 +95,18 @@ int CreateBeside(const Place& place, std::string& created)
     }
     errno = EEXIST;
     return -1;
+}
+
+// The new file takes the place of the old with its permissions, and its owner where the user may give it.
+void KeepOwnerAndMode(int fd, const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    (void)::fchmod(fd, old.st_mode & 07777);
 }
 
 }  // namespace
@@ -113,6 +132,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes)
             left -= static_cast<std::size_t>(written);
         }
     }
+    if (error == 0) KeepOwnerAndMode(fd, path);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     // Renamed while still open and locked, so no cleaner takes it for a dead save's.
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;

@@ -6,9 +6,10 @@
 
 namespace workbook {
 
-// Writes the bytes to a new file beside path, flushes it to the disk and renames it over path. Throws
-// std::runtime_error (and removes the new file) when any step fails; path is then as it was. Temporary files that
-// saves of path which died left beside it are removed first; those of saves still running are left alone.
+// Writes the bytes to a new file beside path, flushes it to the disk and renames it over path; the new file keeps
+// the old one's permissions (and its owner where the user may give it). Throws std::system_error (and removes the
+// new file) when any step fails; path is then as it was. Temporary files that saves which died left in its folder
+// are removed first; those of saves still running are left alone.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace workbook

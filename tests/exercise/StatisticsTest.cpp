@@ -9,6 +9,9 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "ProgramFixture.h"
 #include "framework/controls/IMButtonBase.h"
@@ -353,6 +356,89 @@ TEST_F(StatisticsTest, ASaveAsThatFailsKeepsThePanelOpenWithTheReasonAndWritesNo
     EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
     EXPECT_TRUE(Dialogs().empty());
     ExpectWholeRun(Sheets(good).at(0).rows);
+}
+
+TEST_F(StatisticsTest, SaveAsRefusesTargetsItMayNotReplaceWithTheReasonInRussian)
+{
+    const fs::path readOnly = Data() / "read-only.xls";
+    wbtest::WriteFile(readOnly, "kept");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // A regression must never cost the machine its /dev/null: root, who could replace it, gets a node of its own.
+    wbtest::TempDir devices;
+    const std::string device = ::geteuid() == 0 ? (devices / "null").string() : "/dev/null";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+    struct Case {
+        std::string target;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {".", L"Не сохранено: это имя занято папкой"},
+        {Folder().string() + "/", L"Не сохранено: это имя занято папкой"},
+        {"/proc/version", L"Не сохранено: нет доступа"},
+        {readOnly.string(), L"Не сохранено: нет доступа"},
+        {device, L"Не сохранено: это имя занято устройством, а не файлом"},
+    };
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kSaveAs));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        dialog->SetFileName(platform::FromUtf8(c.target));
+        EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+        ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays";
+        EXPECT_EQ(dialog->GetMessage(), c.message);
+        EXPECT_EQ(wbtest::FilesIn(Data()), (std::vector<std::string>{"ZUNT", "read-only.xls"}));
+        EXPECT_TRUE(wbtest::FilesIn(Folder()).empty());
+    }
+    EXPECT_EQ(wbtest::ReadFile(readOnly), "kept");
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+}
+
+// The other copy is a second workbook on the same file in this process, as the program's own module makes it.
+TEST_F(StatisticsTest, AnotherCopyOnTheSameFileKeepsItsRowsWhicheverClosesFirst)
+{
+    struct Case {
+        const char* name;
+        std::wstring otherPupil;
+        bool otherClosesFirst;
+    };
+    const Case cases[] = {
+        {"the other copy closes first", L"Боря", true},
+        {"this copy closes first", L"Боря", false},
+        {"both copies for one pupil", L"Маша", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        {
+            std::unique_ptr<IMWorkbookInterface> other =
+                OpenWorkbook(platform::FromUtf8(StatisticsFile().string()), c.otherPupil);
+            other->AddRow(L"other", L"1", L"Number");
+            if (c.otherClosesFirst) other->Save(L"");
+            RunThePictures();
+            EXPECT_TRUE(ClickFinish(kClose));
+            if (!c.otherClosesFirst) other->Save(L"");
+        }
+        const auto sheets = Sheets(StatisticsFile());
+        ASSERT_NE(SheetOf(sheets, "Маша"), nullptr);
+        std::vector<wbtest::Row> run;
+        std::vector<wbtest::Row> others;
+        for (const auto& sheet : sheets) {
+            for (const auto& row : sheet.rows) {
+                const bool fromOther = !row.empty() && row[0].second == "other";
+                EXPECT_EQ(sheet.name, fromOther ? platform::ToUtf8(c.otherPupil) : "Маша");
+                (fromOther ? others : run).push_back(row);
+            }
+        }
+        EXPECT_EQ(sheets.size(), c.otherPupil == L"Маша" ? 1u : 2u);
+        ExpectWholeRun(run);
+        EXPECT_EQ(others.size(), 1u);
+        EXPECT_EQ(wbtest::FilesIn(Folder()), std::vector<std::string>{kFileName}) << "no lock or temporary file stays";
+    }
 }
 
 TEST_F(StatisticsTest, ANewStartWithANameSavesTheWorkbookItReplaces)

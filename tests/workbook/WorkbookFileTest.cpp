@@ -17,11 +17,10 @@
 using wbtest::ReadFile;
 using wbtest::ReadSheets;
 using wbtest::TempDir;
+using wbtest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
 // While alive, file modes bind the calling thread even when it runs as root: the capabilities that override
 // them are left out of its effective set, and put back at the end.
@@ -158,10 +157,11 @@ TEST(WorkbookFile, ASaveClearsAwayTheTemporaryFilesOfDeadSavesOnly)
 {
     TempDir dir;
     const auto file = dir / "stats.xls";
-    const std::vector<std::string> dead = {".stats.xls.123456.tmp", ".stats.xls.42.tmp"};
+    const std::vector<std::string> dead = {".stats.xls.123456.tmp", ".stats.xls.42.tmp", ".~wb0a1b2c3z.tmp"};
     const std::vector<std::string> others = {".other.xls.123456.tmp", ".stats.xls.1234567.tmp",
                                              ".stats.xls.12a456.tmp", "stats.xls.123456.tmp",
-                                             ".stats.xls.123456.tmp.bak", ".stats.xls..tmp"};
+                                             ".stats.xls.123456.tmp.bak", ".stats.xls..tmp",
+                                             ".~wb0a1b2c3.tmp", ".~wb0A1b2c3z.tmp", ".~wb0a1b2c3z.tmp~"};
     for (const auto& name : dead) wbtest::WriteFile(dir / name, "<?xml version=\"1.0\"?><Workb");
     for (const auto& name : others) wbtest::WriteFile(dir / name, "someone's");
     fs::create_directory(dir / ".stats.xls.111111.tmp");

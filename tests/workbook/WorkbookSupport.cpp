@@ -1,5 +1,7 @@
 #include "WorkbookSupport.h"
 
+#include "platform/text/Utf8.h"
+
 #include <chrono>
 #include <cups/cups.h>
 #include <cstdlib>
@@ -31,6 +33,8 @@ TempDir::~TempDir()
     std::error_code ignored;
     fs::remove_all(m_path, ignored);
 }
+
+std::wstring Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
 std::string ReadFile(const fs::path& path)
 {

@@ -24,6 +24,8 @@ private:
     std::filesystem::path m_path;
 };
 
+// A path as the workbook takes it.
+std::wstring Wide(const std::filesystem::path& path);
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);

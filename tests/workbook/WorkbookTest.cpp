@@ -14,10 +14,9 @@ using wbtest::ReadFile;
 using wbtest::ReadSheets;
 using wbtest::Row;
 using wbtest::TempDir;
+using wbtest::Wide;
 
 namespace {
-
-std::wstring Wide(const std::filesystem::path& path) { return platform::FromUtf8(path.string()); }
 
 const Row kEmptyRow{};
 Row DataRow(const std::string& caption, const std::string& value, const std::string& type)

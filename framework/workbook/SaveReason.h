@@ -1,0 +1,13 @@
+// Why a save failed, in the teacher's language, as the Save As panel shows it.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace workbook {
+
+// The common reasons from a table; any other is quoted as the system (or the workbook) gave it, after a Russian
+// word that says it is the system's.
+std::wstring TeacherReason(const std::exception& failure);
+
+}  // namespace workbook

@@ -1,0 +1,20 @@
+// Where a save of a path really writes, and whether it may: links are followed to their end, and only a regular
+// file that the user may write is ever replaced.
+#pragma once
+
+#include <string>
+
+namespace workbook {
+
+// The path that symbolic links from path end at (a file that may not exist yet). A relative link counts from the
+// link's own folder. Too many links leave the last one, which CheckReplaceable refuses.
+std::string FinalTarget(const std::string& path);
+
+// Throws std::system_error, before anything is written, when path exists and is not a regular file (a folder,
+// a device, a named pipe, a socket) or is one that the user may not write; a missing path passes.
+void CheckReplaceable(const std::string& path);
+
+// Whether both paths name one existing file, or are the same path.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace workbook
