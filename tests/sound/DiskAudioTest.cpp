@@ -59,6 +59,8 @@ struct Opening {
     bool afterTheStart;
 };
 
+void PrintTo(const Opening& p, std::ostream* out) { *out << p.name; }
+
 class DiskAudio : public SdlAudio, public ::testing::WithParamInterface<Opening> {};
 
 INSTANTIATE_TEST_SUITE_P(Openings, DiskAudio,
