@@ -179,10 +179,8 @@ TEST(ProgramOnX, ACyrillicNameIsTypedThenEnterAndEscLeadToTheFirTreeWhichADragCo
     command += " mouseup 1";
     ASSERT_EQ(x.Shell(command), 0);
 
-    // The praise shows the finished picture for its video's length; polled without pause, as a slow grab is the
-    // only delay.
-    EXPECT_TRUE(WaitUntil([&] { return Shown(screen(), finished, canvas, work) >= 0.95; }, kPatience,
-                          std::chrono::milliseconds(0)))
+    // The praise shows the finished picture only for its video's length.
+    EXPECT_TRUE(WaitUntil([&] { return Shown(screen(), finished, canvas, work) >= 0.95; }))
         << "the finished colour picture replaces the work picture; the program " << program.Describe();
 }
 
@@ -237,7 +235,9 @@ TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
                     {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}}, err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     // The device is opened on a thread of its own, perhaps only after the window shows.
-    EXPECT_TRUE(WaitUntil([&] { return Count(Lines(err), "No sound device") != 0; })) << program.Describe();
+    EXPECT_TRUE(WaitUntil([&] { return Count(Lines(err), "No sound device") != 0; }, kPatience,
+                          std::chrono::milliseconds(20)))
+        << program.Describe();
     kill(program.Pid(), SIGTERM);
     ASSERT_TRUE(program.WaitEnd(kPatience)) << program.Describe();
     const auto lines = Lines(err);

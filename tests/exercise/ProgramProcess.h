@@ -23,26 +23,14 @@
 
 #include "support/ScopedState.h"
 #include "support/Spawn.h"
+#include "support/Waiting.h"
 
 namespace program_testing {
 
 using Clock = std::chrono::steady_clock;
 
-// Real time, generous: a sanitized program on a machine whose cores are all busy. Only a failure waits this long.
-constexpr std::chrono::seconds kPatience{60};
-
-// Polls until the condition holds, at most that long; whether it held.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = kPatience,
-               std::chrono::milliseconds pause = std::chrono::milliseconds(50))
-{
-    const auto end = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(pause);
-    }
-    return true;
-}
+using testing_support::kPatience;
+using testing_support::WaitUntil;
 
 // A child process, killed and reaped when it goes out of scope if it has not ended by then. Its standard error goes
 // to a file, so that a test can say what it wrote when it did not do what was expected.
@@ -230,10 +218,12 @@ public:
     ::testing::AssertionResult WaitForWindow(Process& program, const std::string& titleStart)
     {
         bool shown = false;
-        WaitUntil([&] {
-            shown = Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0;
-            return shown || program.WaitEnd(std::chrono::milliseconds(0));  // ended: no window will come
-        });
+        WaitUntil(
+            [&] {
+                shown = Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0;
+                return shown || program.WaitEnd(std::chrono::milliseconds(0));  // ended: no window will come
+            },
+            kPatience, std::chrono::milliseconds(100));
         if (shown) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no window titled " << titleStart << "... on " << m_display
                                              << "\nthe program " << program.Describe() << "\nthe X server "

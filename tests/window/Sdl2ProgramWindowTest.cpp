@@ -71,8 +71,10 @@ TEST(Sdl2ProgramWindow, ShowsTheSkinAndAButtonTakesAClick)
     }();
     EXPECT_TRUE(runUntil([&] { return ScreenPixel(5, 5) == background; })) << "the skin is on the screen";
 
+    // The pointer comes onto the button from elsewhere, as a hand brings it: the X server keeps the pointer where an
+    // earlier run left it, and a press with no move over the button since it appeared reaches no control.
     const RECT r = button->GetRect();
-    const std::string command = "xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+    const std::string command = "xdotool mousemove 1 1 mousemove " + std::to_string((r.left + r.right) / 2) + " " +
                                 std::to_string((r.top + r.bottom) / 2) + " click 1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(runUntil([&] { return clicks != 0; }));
