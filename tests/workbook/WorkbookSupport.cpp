@@ -16,6 +16,7 @@
 #include <cups/cups.h>
 
 #include "support/Spawn.h"
+#include "support/Waiting.h"
 
 namespace wbtest {
 
@@ -267,7 +268,7 @@ PrivateCupsd::PrivateCupsd() : m_dir(m_temp.Path())
     // The queue is made through the server itself, so a successful lpadmin also says that it is up.
     const std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf", "-m",
                                                "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o", "PageSize=A4"};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kPatience;
     int status = -1;
     std::string output;
     while (std::chrono::steady_clock::now() < deadline) {
