@@ -57,6 +57,8 @@ TEST(DrawingCheck, CorridorIsUnderTenPixelsFromTheWholeLine)
     const Dot d{30, 40};
     EXPECT_TRUE(InCorridor(c, d, 15 + 0.8 * 9.99, 20 - 0.6 * 9.99));
     EXPECT_FALSE(InCorridor(c, d, 15 + 0.8 * 10.01, 20 - 0.6 * 10.01));
+    // Exactly 10 px with no rounding on the way (sides 10, 26 and 24): the limit itself is outside.
+    EXPECT_FALSE(InCorridor(Dot{0, 0}, Dot{24, 0}, 0, 10));
 }
 
 TEST(DrawingCheck, ZeroLengthLineIsOutsideEverywhere)

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "ProgramFixture.h"
 #include "framework/text/IMTextView.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/dsound/VirtualDevice.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -53,12 +53,10 @@ protected:
         }
         return static_cast<double>(lit) / all;
     }
-    // The playing buffers once a just-started stream's thread has started its buffer (real time, at most 2 s).
+    // The playing buffers once a just-started stream's thread has started its buffer (real time).
     static int PlayingBuffers(int expected)
     {
-        for (int i = 0; i < 2000 && platform::dsound::VirtualPlayingBuffers() < expected; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testing_support::WaitUntil([&] { return platform::dsound::VirtualPlayingBuffers() >= expected; });
         return platform::dsound::VirtualPlayingBuffers();
     }
     void ExpectNothingLeft()
@@ -284,10 +282,10 @@ TEST_F(InstructionTest, AHintWithoutPicturesClosesWhenItsSoundEndsOrAtOnceWithou
             for (int t = 0; t < 50 && platform::dsound::VirtualPlayingBuffers() > 0; ++t) {
                 platform::dsound::StepVirtualClock(*backend, 200'000);
             }
-            for (int i = 0; i < 2000 && WindowPanels(0).size() == 2; ++i) {
+            testing_support::WaitUntil([&] {
                 Settle();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+                return WindowPanels(0).size() != 2;
+            });
         }
         EXPECT_EQ(WindowPanels(0).size(), 1u) << "only the picture is left";
         ExpectNothingLeft();

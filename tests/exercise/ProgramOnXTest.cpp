@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "ScopedDataHome.h"
 #include "assets/AssetDecode.h"
@@ -26,28 +24,31 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/win/Types.h"
 
-extern char** environ;
-
 namespace {
+
+using namespace program_testing;
+
+const std::string kTitle = "04829";
 
 struct Frame {
     std::vector<unsigned long> pixels;
     unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]; }
 };
 
-Frame Grab()
+// The X server's screen, empty when it cannot be read.
+Frame Grab(const std::string& display)
 {
     Frame screen;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return screen;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 800, 600, AllPlanes, ZPixmap);
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return screen;
+    XImage* image = XGetImage(connection, DefaultRootWindow(connection), 0, 0, 800, 600, AllPlanes, ZPixmap);
     if (image != nullptr) {
         for (int y = 0; y < 600; ++y) {
             for (int x = 0; x < 800; ++x) screen.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
         }
         XDestroyImage(image);
     }
-    XCloseDisplay(display);
+    XCloseDisplay(connection);
     return screen;
 }
 
@@ -60,17 +61,18 @@ unsigned long Rgb(const assets_test::Png& png, int x, int y)
 // The praise's cloud lies over the left edge of the work picture while the finished picture is shown.
 constexpr RECT kPraiseCloud{10, 10, 516, 360};
 
-// The share of the finished picture's own pixels (those the canvas does not have) that the screen shows, outside the
-// praise's cloud.
-double FinishedShown(const Frame& screen, const assets_test::Png& finished, const assets_test::Png& canvas, POINT at)
+// The share of a picture's own pixels (those the other one does not have) that the screen shows at that place,
+// outside the praise's cloud.
+double Shown(const Frame& screen, const assets_test::Png& picture, const assets_test::Png& other, POINT at)
 {
+    if (screen.pixels.empty()) return 0.0;
     int differing = 0, shown = 0;
-    for (int y = 0; y < finished.height; y += 5) {
-        for (int x = 0; x < finished.width; x += 5) {
-            if (Rgb(finished, x, y) == Rgb(canvas, x, y)) continue;
+    for (int y = 0; y < picture.height; y += 5) {
+        for (int x = 0; x < picture.width; x += 5) {
+            if (Rgb(picture, x, y) == Rgb(other, x, y)) continue;
             if (at.x + x < kPraiseCloud.right && at.y + y < kPraiseCloud.bottom) continue;
             ++differing;
-            if (screen.At(at.x + x, at.y + y) == Rgb(finished, x, y)) ++shown;
+            if (screen.At(at.x + x, at.y + y) == Rgb(picture, x, y)) ++shown;
         }
     }
     return differing == 0 ? 0.0 : static_cast<double>(shown) / differing;
@@ -108,9 +110,10 @@ EditBarText HeadlessEditBarText(const std::u32string& name)
     return out;
 }
 
-// The pixels of the area that differ between the two screens.
+// The pixels of the area that differ between the two screens; all of them when one could not be read.
 int Differing(const Frame& a, const Frame& b, const RECT& area)
 {
+    if (a.pixels.empty() || b.pixels.empty()) return (area.right - area.left) * (area.bottom - area.top);
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
@@ -120,62 +123,45 @@ int Differing(const Frame& a, const Frame& b, const RECT& area)
 
 }  // namespace
 
+// Each step waits for what the screen shows, never for a fixed time: on a busy machine the sanitized program may
+// take seconds for what it does in milliseconds elsewhere.
 TEST(ProgramOnX, ACyrillicNameIsTypedThenEnterAndEscLeadToTheFirTreeWhichADragCompletes)
 {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running()) << x.Failures();
     const exercise_testing::ScopedDataHome dataHome;
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(DOTDRAWING_PATH), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, DOTDRAWING_PATH, nullptr, nullptr, argv, environ), 0);
-    struct Stop {
-        pid_t pid;
-        ~Stop()
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } stop{pid};
-
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        up = std::system("xdotool search --name '^04829' >/dev/null 2>&1") == 0;
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(up) << "the window never appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
+    const auto screen = [&] { return Grab(x.Display()); };
 
     // The program opens with the start screen, its edit bar holding the focus.
     const EditBarText typed = HeadlessEditBarText(U"Аня Ёлкина");
     ASSERT_GT(typed.area.right - typed.area.left, 60) << "the name takes room in the edit bar";
-    const Frame empty = Grab();
-    ASSERT_FALSE(empty.pixels.empty());
+    const RECT aboveTheName{0, 0, 800, typed.area.top - 2};
+    ASSERT_TRUE(WaitUntil([&] { return Differing(screen(), typed.screen, aboveTheName) == 0; }))
+        << "the start screen is drawn as headless; the program " << program.Describe();
+    const Frame empty = screen();
     EXPECT_GT(Differing(empty, typed.screen, typed.area), 50) << "the empty edit bar differs from the named one";
     // xdotool maps each letter that the keyboard lacks onto a spare key just before pressing it: the window must
     // have read one mapping before the next replaces it.
-    ASSERT_EQ(std::system("xdotool type --delay 250 'Аня Ёлкина'"), 0);
-    int differing = -1;
-    for (int i = 0; i < 30 && differing != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        differing = Differing(Grab(), typed.screen, typed.area);
-    }
-    EXPECT_EQ(differing, 0) << "the window's edit bar shows the name as typed";
+    ASSERT_EQ(x.Shell("xdotool type --delay 250 'Аня Ёлкина'"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Differing(screen(), typed.screen, typed.area) == 0; }))
+        << "the window's edit bar shows the name as typed";
 
     // Enter opens the instruction over the whole screen; Esc skips it to the first picture.
-    ASSERT_EQ(std::system("xdotool key Return"), 0);
-    bool covered = false;
-    for (int i = 0; i < 30 && !covered; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        covered = Differing(Grab(), empty, typed.area) > (typed.area.right - typed.area.left) * 10;
-    }
-    EXPECT_TRUE(covered) << "the instruction covers the start screen";
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(x.Shell("xdotool key Return"), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Differing(screen(), empty, typed.area) > (typed.area.right - typed.area.left) * 10;
+    })) << "the instruction covers the start screen";
+    ASSERT_EQ(x.Shell("xdotool key Escape"), 0);
 
     const auto finished = assets_test::DecodePng(assets_test::Resource(10, 109));
     const auto canvas = assets_test::DecodePng(assets_test::Resource(10, 102));
     ASSERT_TRUE(finished.ok && canvas.ok);
     const POINT work{468, 116};
-    EXPECT_LT(FinishedShown(Grab(), finished, canvas, work), 0.1);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(screen(), canvas, finished, work) > 0.9; }))
+        << "the fir tree's work picture is shown; the program " << program.Describe();
+    EXPECT_LT(Shown(screen(), finished, canvas, work), 0.1);
 
     const PictureTable& tree = FirTreePicture();
     std::string command = "xdotool mousemove " + std::to_string(work.x + tree.dots[0].x) + " " +
@@ -185,27 +171,20 @@ TEST(ProgramOnX, ACyrillicNameIsTypedThenEnterAndEscLeadToTheFirTreeWhichADragCo
         const Dot& b = tree.dots[i % tree.dots.size()];
         const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 3));
         for (int s = 1; s <= steps; ++s) {
-            const long x = work.x + a.x + std::lround((b.x - a.x) * s / double(steps));
-            const long y = work.y + a.y + std::lround((b.y - a.y) * s / double(steps));
-            command += " mousemove " + std::to_string(x) + " " + std::to_string(y);
+            const long px = work.x + a.x + std::lround((b.x - a.x) * s / double(steps));
+            const long py = work.y + a.y + std::lround((b.y - a.y) * s / double(steps));
+            command += " mousemove " + std::to_string(px) + " " + std::to_string(py);
         }
     }
     command += " mouseup 1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(x.Shell(command), 0);
 
-    double shown = 0;
-    for (int i = 0; i < 50 && shown < 0.95; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shown = FinishedShown(Grab(), finished, canvas, work);
-    }
-    EXPECT_GE(shown, 0.95) << "the finished colour picture replaces the work picture";
+    // The praise shows the finished picture only for its video's length.
+    EXPECT_TRUE(WaitUntil([&] { return Shown(screen(), finished, canvas, work) >= 0.95; }))
+        << "the finished colour picture replaces the work picture; the program " << program.Describe();
 }
 
 namespace {
-
-using namespace program_testing;
-
-const std::string kTitle = "04829";
 
 int Count(const std::vector<std::string>& lines, const std::string& part)
 {
@@ -218,6 +197,8 @@ struct NoDisplay {
     const char* name;
     bool set;  // to a display nobody serves, else unset
 };
+
+void PrintTo(const NoDisplay& p, std::ostream* out) { *out << p.name; }
 
 class ProgramStart : public ::testing::TestWithParam<NoDisplay> {};
 
@@ -233,9 +214,9 @@ TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
     const std::string display = GetParam().set ? UnusedDisplay() : "";
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, err);
     ASSERT_TRUE(program.Started());
-    const auto status = program.WaitEnd(std::chrono::seconds(20));
-    ASSERT_TRUE(status) << "the program runs on with nothing to show";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
+    const auto status = program.WaitEnd(kPatience);
+    ASSERT_TRUE(status) << "the program runs on with nothing to show: " << program.Describe();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << program.Describe();
     const auto lines = Lines(err);
     std::filesystem::remove(err);
     ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.front() + "...");
@@ -253,11 +234,12 @@ TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
     Process program({DOTDRAWING_PATH},
                     {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}}, err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-    for (int i = 0; i < 100 && Count(Lines(err), "No sound device") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The device is opened on a thread of its own, perhaps only after the window shows.
+    EXPECT_TRUE(WaitUntil([&] { return Count(Lines(err), "No sound device") != 0; }, kPatience,
+                          std::chrono::milliseconds(20)))
+        << program.Describe();
     kill(program.Pid(), SIGTERM);
-    ASSERT_TRUE(program.WaitEnd(std::chrono::seconds(20)));
+    ASSERT_TRUE(program.WaitEnd(kPatience)) << program.Describe();
     const auto lines = Lines(err);
     std::filesystem::remove(err);
     std::filesystem::remove(config);
@@ -272,9 +254,9 @@ TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     kill(program.Pid(), SIGTERM);
-    const auto status = program.WaitEnd(std::chrono::seconds(20));
-    ASSERT_TRUE(status) << "still running after SIGTERM";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended through its close, status " << *status;
+    const auto status = program.WaitEnd(kPatience);
+    ASSERT_TRUE(status) << "still running after SIGTERM: " << program.Describe();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended through its close: " << program.Describe();
 }
 
 namespace {
@@ -308,6 +290,8 @@ struct FromOutside {
     WindowEnd end;
 };
 
+void PrintTo(const FromOutside& p, std::ostream* out) { *out << p.name; }
+
 class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
 
 INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
@@ -325,11 +309,12 @@ TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     ASSERT_TRUE(GetParam().end(x));
-    const auto status = program.WaitEnd(std::chrono::seconds(20));
+    const auto status = program.WaitEnd(kPatience);
+    const std::string described = program.Describe();
     const auto lines = Lines(err);
     std::filesystem::remove(err);
-    ASSERT_TRUE(status) << "still running with its window gone";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    ASSERT_TRUE(status) << "still running with its window gone: " << described;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << described;
     EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
 }
 
@@ -342,9 +327,9 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
         ASSERT_TRUE(x.WaitForWindow(program, kTitle));
         kill(x.Server().Pid(), signal);
         const auto gone = Clock::now();
-        ASSERT_TRUE(x.Server().WaitEnd(std::chrono::seconds(10)));
-        // Generous: the point is that it ends at all (it used to spin for ever), not how fast.
-        const auto status = program.WaitEnd(std::chrono::seconds(20));
+        ASSERT_TRUE(x.Server().WaitEnd(kPatience));
+        // The point is that it ends at all (it used to spin for ever), not how fast.
+        const auto status = program.WaitEnd(kPatience);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
         ASSERT_TRUE(status) << "still running without its X server (signal " << signal << "): " << program.Describe();
         EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself: " << program.Describe();

@@ -21,18 +21,24 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/ScopedState.h"
+#include "support/Spawn.h"
+#include "support/Waiting.h"
 
 namespace program_testing {
 
 using Clock = std::chrono::steady_clock;
 
+using testing_support::kPatience;
+using testing_support::WaitUntil;
+
 // A child process, killed and reaped when it goes out of scope if it has not ended by then. Its standard error goes
 // to a file, so that a test can say what it wrote when it did not do what was expected.
 class Process {
 public:
-    // changes: variables to set; an empty value removes the variable. stderrPath: where its standard error goes, or
-    // empty for a file of its own, removed with it. passFd: a descriptor the child gets as descriptor 3.
+    // changes: variables to set; an empty value removes the variable. No session bus unless they name one.
+    // stderrPath: where its standard error goes, or empty for a file of its own, removed with it. passFd: a
+    // descriptor the child gets as descriptor 3.
     Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& changes,
             const std::string& stderrPath = "", int passFd = -1)
         : m_stderrPath(stderrPath)
@@ -46,27 +52,15 @@ public:
                 m_ownsStderr = true;
             }
         }
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            if (changes.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
-        }
-        for (const auto& [name, value] : changes) {
-            if (!value.empty()) env.push_back(name + "=" + value);
-        }
-        std::vector<char*> envp, args;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argsCopy = argv;
-        for (auto& a : argsCopy) args.push_back(a.data());
-        args.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, m_stderrPath.empty() ? "/dev/null" : m_stderrPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_pid = 0;
+        std::map<std::string, std::string> all = changes;
+        all.emplace("DBUS_SESSION_BUS_ADDRESS", testing_support::kNoSessionBus);
+        m_pid = testing_support::Spawn(argv, all, &actions);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process()
@@ -86,16 +80,13 @@ public:
     // The wait status once it has ended, waiting (real time) at most that long.
     std::optional<int> WaitEnd(std::chrono::milliseconds limit)
     {
-        const auto end = Clock::now() + limit;
-        while (!m_status && m_pid != 0) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = status;
-                break;
-            }
-            if (Clock::now() > end) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntil(
+            [&] {
+                int status = 0;
+                if (!m_status && m_pid != 0 && waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = status;
+                return m_status || m_pid == 0;
+            },
+            limit, std::chrono::milliseconds(5));
         return m_status;
     }
 
@@ -131,20 +122,6 @@ private:
     bool m_ownsStderr = false;
 };
 
-inline bool DisplayTaken(int number)
-{
-    return std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number));
-}
-
-// A display number with no X server on it.
-inline std::string UnusedDisplay()
-{
-    int number = 120;
-    while (DisplayTaken(number)) ++number;
-    return ":" + std::to_string(number);
-}
-
 // Whether an X server listens on the display's abstract socket, where every server on the machine claims its number.
 // Read from the kernel's table: a connection would count as a client of the server, perhaps somebody else's.
 inline bool Served(const std::string& number)
@@ -163,6 +140,21 @@ inline bool Served(const std::string& number)
     return false;
 }
 
+inline bool DisplayTaken(int number)
+{
+    return std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) || Served(std::to_string(number));
+}
+
+// A display number with no X server on it: no lock, no socket file, nobody on its abstract socket (a server in
+// another file system namespace has only that one here).
+inline std::string UnusedDisplay()
+{
+    int number = 120;
+    while (DisplayTaken(number)) ++number;
+    return ":" + std::to_string(number);
+}
+
 // An X server of the test's own. The server picks a free display number itself and tells it once it accepts clients:
 // numbers chosen here would race with other tests and other users' servers starting at the same moment. It does not
 // reset when its last client leaves: a reset after a window search would drop the program still connecting.
@@ -177,9 +169,9 @@ public:
                                                 "-nolisten", "tcp"};
             m_server.emplace(argv, std::map<std::string, std::string>{}, "", ends[1]);
             close(ends[1]);
-            // Real time, generous: a busy machine starts a server slowly. End of file: the server gave up.
+            // A busy machine starts a server slowly. End of file: the server gave up.
             std::string number;
-            const auto end = Clock::now() + std::chrono::seconds(30);
+            const auto end = Clock::now() + kPatience;
             while (Clock::now() < end) {
                 pollfd ready{ends[0], POLLIN, 0};
                 if (poll(&ready, 1, 100) <= 0) continue;
@@ -221,17 +213,18 @@ public:
         return std::system(("DISPLAY=" + m_display + " " + command + " >/dev/null 2>&1").c_str());
     }
 
-    // Waits (real time, at most thirty seconds: a sanitized build starts slowly on a busy machine) until a visible
-    // window's title starts with the text; on failure, says how the program and the server are doing.
+    // Waits until a visible window's title starts with the text; on failure, says how the program and the server
+    // are doing.
     ::testing::AssertionResult WaitForWindow(Process& program, const std::string& titleStart)
     {
-        for (int i = 0; i < 300; ++i) {
-            if (Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0) {
-                return ::testing::AssertionSuccess();
-            }
-            if (program.WaitEnd(std::chrono::milliseconds(0))) break;  // no window will come
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        bool shown = false;
+        WaitUntil(
+            [&] {
+                shown = Shell("xdotool search --onlyvisible --name '^" + titleStart + "'") == 0;
+                return shown || program.WaitEnd(std::chrono::milliseconds(0));  // ended: no window will come
+            },
+            kPatience, std::chrono::milliseconds(100));
+        if (shown) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no window titled " << titleStart << "... on " << m_display
                                              << "\nthe program " << program.Describe() << "\nthe X server "
                                              << m_server->Describe();

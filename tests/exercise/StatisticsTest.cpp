@@ -179,8 +179,21 @@ protected:
     }
     std::wstring DebugText() const { return platform::DebugLog::Instance().Text(); }
 
+    bool PassesStartScreen() const override { return !startByButton; }
+    // The name typed and the start button clicked in place of Enter, then Esc past the instruction.
+    void StartByButton()
+    {
+        backend->Text(pupil);
+        Settle();
+        IMDialogBase<IMEmptyView>* start = PanelWithLabel(L"Описание:");
+        ASSERT_NE(start, nullptr);
+        Click(Centre(Find<IMButtonBase<IMStateView>>(start).at(0)));
+        Key(VK_ESCAPE);
+    }
+
     std::u32string pupil = U"Маша";
     bool plainFileForFolder = false;
+    bool startByButton = false;
 };
 
 }  // namespace
@@ -190,18 +203,22 @@ TEST_F(StatisticsTest, AStartWithANameWritesThePupilsWorksheetAtTheWindowsOwnClo
     enum class Close { FinishClose, FinishExit, MenuDuringAPicture };
     struct Case {
         const char* name;
+        bool button;  // the start button, else Enter
         Close close;
     };
     const Case cases[] = {
-        {"the finish screen's Close", Close::FinishClose},
-        {"the finish screen's exit button", Close::FinishExit},
-        {"the exit menu's Close during the first picture", Close::MenuDuringAPicture},
+        {"Enter, the finish screen's Close", false, Close::FinishClose},
+        {"Enter, the finish screen's exit button", false, Close::FinishExit},
+        {"Enter, the exit menu's Close during the first picture", false, Close::MenuDuringAPicture},
+        {"the start button, the exit menu's Close during the first picture", true, Close::MenuDuringAPicture},
     };
     pupil = U"Маша \"Ф\" Ёлкина";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        startByButton = c.button;
         TearDown();
         SetUp();
+        if (c.button) StartByButton();
         EXPECT_TRUE(fs::is_directory(Folder())) << "the folder is made at the start";
         EXPECT_FALSE(fs::exists(StatisticsFile())) << "the file is written only at the close";
         if (c.close == Close::MenuDuringAPicture) {
@@ -326,8 +343,12 @@ TEST_F(StatisticsTest, SaveAsWritesAnotherFileAndTheCloseStillWritesTheStatistic
     ASSERT_EQ(Dialogs().size(), 1u);
     auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
     EXPECT_EQ(dialog->GetFileName(), platform::FromUtf8(StatisticsFile().string())) << "the statistics file is proposed";
-    const fs::path other = Data() / "копия «1».xls";
-    dialog->SetFileName(platform::FromUtf8(other.string()));
+    // The panel has the focus: what the teacher types goes into the name.
+    for (int i = 0; i < 4; ++i) Key(VK_BACK);
+    backend->Text(U" копия.xls");
+    Settle();
+    const fs::path other = Folder() / "04829 Игра «Кримбель» копия.xls";
+    EXPECT_EQ(dialog->GetFileName(), platform::FromUtf8(other.string()));
     EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
     EXPECT_TRUE(Dialogs().empty()) << "a successful save closes the panel";
     ExpectWholeRun(Sheets(other).at(0).rows);

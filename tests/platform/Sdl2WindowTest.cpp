@@ -10,12 +10,13 @@
 
 #include "platform/sdl2/Sdl2Backend.h"
 #include "support/RecordingWindow.h"
+#include "support/ScopedState.h"
 
 using namespace testing_support;
 
 namespace {
 
-bool WaitFor(UINT message, std::vector<Received>& seen, int seconds = 10)
+bool WaitFor(UINT message, std::vector<Received>& seen, int seconds = 60)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -39,6 +40,7 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 TEST(Sdl2Window, OpensAt800x600AndReceivesClicksAndKeys)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    const testing_support::ScopedNoSessionBus noBus;
     auto backendOwner = std::make_unique<platform::Sdl2Backend>();
     auto* backend = backendOwner.get();
     platform::SetBackend(std::move(backendOwner));
@@ -48,7 +50,7 @@ TEST(Sdl2Window, OpensAt800x600AndReceivesClicksAndKeys)
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
 
     std::vector<Received> seen;
-    WaitFor(WM_PAINT, seen, 2);
+    EXPECT_TRUE(WaitFor(WM_PAINT, seen)) << "the window is shown";
     int x = -1, y = -1, w = 0, h = 0;
     SDL_GetWindowPosition(backend->Window(), &x, &y);
     SDL_GetWindowSize(backend->Window(), &w, &h);

@@ -190,18 +190,27 @@ TEST_F(Renderer, TheScissorTestLimitsClearAndDrawingAndPresentSendsOnlyTheSource
     device->EndScene();
     device->Present(&scissor, &scissor, nullptr, nullptr);
     EXPECT_EQ(m_backend->LastSentArea(), scissor);
-    for (int y = 45; y < 80; ++y) {
-        for (int x = 95; x < 130; ++x) {
-            const bool inside = x >= 105 && x < 110 && y >= 55 && y < 59;
-            const bool first = x >= 100 && x < 121 && y >= 50 && y < 71;
-            const std::uint32_t expected =
-                inside ? PictureTexel(x - 102, y - 52) : first ? PictureTexel(x - 100, y - 50) : kBackground;
-            ASSERT_EQ(m_backend->PixelAt(x, y), expected) << x << "," << y;
+    // The second drawing only inside the rectangle, the first frame all around it.
+    const auto expectBothFrames = [&] {
+        for (int y = 45; y < 80; ++y) {
+            for (int x = 95; x < 130; ++x) {
+                const bool inside = x >= 105 && x < 110 && y >= 55 && y < 59;
+                const bool first = x >= 100 && x < 121 && y >= 50 && y < 71;
+                const std::uint32_t expected =
+                    inside ? PictureTexel(x - 102, y - 52) : first ? PictureTexel(x - 100, y - 50) : kBackground;
+                ASSERT_EQ(m_backend->PixelAt(x, y), expected) << x << "," << y;
+            }
         }
-    }
+    };
+    expectBothFrames();
 
-    // Off again, the rectangle no longer counts; an empty one sends nothing.
+    // A whole present without a clear shows the back buffer as the scissored clear and drawing left it, on every
+    // side of the rectangle.
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    expectBothFrames();
+
+    // Off, the rectangle no longer counts; an empty one sends nothing.
     Frame([&] {});
     EXPECT_EQ(m_backend->PixelAt(0, 0), kBackground);
     EXPECT_EQ(m_backend->PixelAt(107, 57), kBackground);

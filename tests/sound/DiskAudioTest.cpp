@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "framework/sound/CSoundSystem.h"
@@ -21,6 +20,7 @@
 #include "platform/win/Windows.h"
 #include "support/ScopedState.h"
 #include "support/VorbisEncoder.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -35,17 +35,18 @@ protected:
     }
     void TearDown() override { platform::dsound::HoldOutputOpening(false); }
 
-    // Collects messages for a while (real time, at most five seconds); true when the stream's end came.
-    bool Ended(int millis = 5000)
+    // Collects messages for a while (real time); true when the stream's end came.
+    bool Ended(std::chrono::milliseconds limit = testing_support::kPatience)
     {
-        MSG msg{};
-        for (int i = 0; i < millis / 10; ++i) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == system->MsgOnSoundPouse()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testing_support::WaitUntil(
+            [&] {
+                MSG msg{};
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == system->MsgOnSoundPouse()) return true;
+                }
+                return false;
+            },
+            limit, std::chrono::milliseconds(10));
     }
 
     int target = 0;
@@ -58,6 +59,8 @@ struct Opening {
     const char* name;
     bool afterTheStart;
 };
+
+void PrintTo(const Opening& p, std::ostream* out) { *out << p.name; }
 
 class DiskAudio : public SdlAudio, public ::testing::WithParamInterface<Opening> {};
 
@@ -81,7 +84,7 @@ TEST_P(DiskAudio, ATone22050HzComesOutAt440HzAndItsLength)
     ASSERT_TRUE(system->Play(id));
     if (GetParam().afterTheStart) {
         // The stream waits at its start while the device is not open yet.
-        EXPECT_FALSE(Ended(300));
+        EXPECT_FALSE(Ended(std::chrono::milliseconds(300)));
         platform::dsound::HoldOutputOpening(false);
     }
     ASSERT_TRUE(Ended());

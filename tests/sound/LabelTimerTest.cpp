@@ -2,7 +2,6 @@
 // gone when it stops.
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "platform/dsound/VirtualDevice.h"
 #include "support/VorbisEncoder.h"
 #include "support/WindowFixture.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -94,16 +94,12 @@ TEST_F(LabelTimerTest, ARestartArmsTheLabelsAnewAndAnEndedSoundAnnouncesNoMore)
     const std::size_t idle = window->TimerCount();
 
     ASSERT_TRUE(stream->Play());
-    for (int i = 0; i < 2000 && platform::dsound::VirtualPlayingBuffers() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing_support::WaitUntil([] { return platform::dsound::VirtualPlayingBuffers() != 0; });
     for (int step = 0; step < 60 && platform::dsound::VirtualPlayingBuffers() > 0; ++step) {
         ASSERT_TRUE(platform::dsound::StepVirtualClock(*backend, 25'000));
     }
     ASSERT_EQ(platform::dsound::VirtualPlayingBuffers(), 0);
-    for (int i = 0; i < 2000 && stream->GetState() != CSoundStream::kStopped; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing_support::WaitUntil([&] { return stream->GetState() == CSoundStream::kStopped; });
     Elapse(600);
     EXPECT_TRUE(heard.empty()) << "a label after the end of the data is not announced";
 

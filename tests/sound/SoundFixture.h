@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "framework/sound/CSoundSystem.h"
 #include "platform/dsound/DSound.h"
@@ -12,6 +11,7 @@
 #include "platform/dsound/VirtualDevice.h"
 #include "support/RecordingWindow.h"
 #include "support/VorbisEncoder.h"
+#include "support/Waiting.h"
 
 namespace sound_testing {
 
@@ -38,11 +38,7 @@ protected:
     // Waits (real time) until the refill thread has started the buffer.
     static bool WaitUntilPlaying()
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (platform::dsound::VirtualPlayingBuffers() > 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return testing_support::WaitUntil([] { return platform::dsound::VirtualPlayingBuffers() > 0; });
     }
 
     // Steps the clock until the stream's buffer stops and returns the virtual milliseconds since the start, or -1.
@@ -61,16 +57,15 @@ protected:
         return -1;
     }
 
-    // Collects messages (real time, at most two seconds) until this one has arrived for the stream.
+    // Collects messages (real time) until this one has arrived for the stream.
     std::vector<Received> DrainUntil(UINT message, unsigned long id)
     {
         std::vector<Received> all;
-        for (int i = 0; i < 2000; ++i) {
+        testing_support::WaitUntil([&] {
             const auto got = Drain();
             all.insert(all.end(), got.begin(), got.end());
-            if (Count(all, message, id) > 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return Count(all, message, id) > 0;
+        });
         return all;
     }
 

@@ -5,6 +5,7 @@
 #include "SoundFixture.h"
 #include "platform/core/Thread.h"
 #include "platform/text/Utf8.h"
+#include "support/Waiting.h"
 
 using namespace sound_testing;
 
@@ -138,10 +139,10 @@ TEST_F(SoundTest, TheWindowProcedureFiresTheStreamSignalsOnItsOwnThread)
 
     ASSERT_TRUE(system.Play(id));
     EXPECT_GT(MillisUntilBufferStops(), 0);
-    for (int i = 0; i < 2000 && fired.size() < 2; ++i) {
+    testing_support::WaitUntil([&] {
         Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return fired.size() >= 2;
+    });
     EXPECT_EQ(fired, (std::vector<std::string>{"play 1 ui", "finished 1 ui"}));
 
     // Ids that name no stream are ignored and add nothing; other messages are not the system's.

@@ -73,4 +73,14 @@ private:
     std::optional<std::string> m_old;
 };
 
+// A session bus address that names nobody. Without any, SDL's X11 input-method probe has D-Bus fork dbus-launch
+// while other threads run, and a sanitized process's fork can hang on a lock one of them held.
+inline constexpr const char* kNoSessionBus = "unix:path=/dev/null/no-session-bus";
+
+// No session bus for a while: an in-process SDL window on X.
+class ScopedNoSessionBus : public ScopedEnv {
+public:
+    ScopedNoSessionBus() : ScopedEnv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus) {}
+};
+
 }  // namespace testing_support

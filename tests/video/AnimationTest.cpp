@@ -92,6 +92,23 @@ TEST_F(AnimationTest, InstructionVideoFinishesAfter574PeriodsOfFortyMilliseconds
     EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(AnimationTest, WithItsLastFrameKnownThePlayShowsThatFrameForAWholePeriodAndFinishesAfterIt)
+{
+    const Bytes video = Compiled("praise_video_0");
+    IMAnimationBase<IMTheoraView>* control = Make(video, 5000);
+    control->SetLastFrame(25);
+    control->Start();
+    // 26 frames of 5000 / 60000 s: the last one is due after 2083.3 ms, the end after 2166.7 ms.
+    for (const std::int64_t t : {2000, 2083, 2084, 2166}) {
+        At(t);
+        EXPECT_EQ(control->GetCurrentFrame(), std::min<std::int64_t>(t * 60 / 5000, 25)) << t << " ms";
+        EXPECT_EQ(finishes, 0) << t << " ms";
+    }
+    At(2167);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(control->GetCurrentFrame(), 25);
+}
+
 TEST_F(AnimationTest, AJumpPastTheEndFinishesAtTheNextFrameChange)
 {
     const Bytes video = Compiled("praise_video_1");

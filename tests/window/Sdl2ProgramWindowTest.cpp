@@ -12,6 +12,7 @@
 #include "framework/render/IMResourceManager.h"
 #include "framework/window/IMWindow.h"
 #include "platform/sdl2/Sdl2Backend.h"
+#include "support/ScopedState.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ unsigned long ScreenPixel(int x, int y)
 TEST(Sdl2ProgramWindow, ShowsTheSkinAndAButtonTakesAClick)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    const testing_support::ScopedNoSessionBus noBus;
     auto owned = std::make_unique<platform::Sdl2Backend>();
     platform::Sdl2Backend* backend = owned.get();
     platform::SetBackend(std::move(owned));
@@ -53,26 +55,29 @@ TEST(Sdl2ProgramWindow, ShowsTheSkinAndAButtonTakesAClick)
         ++clicks;
         return 0;
     });
-    const auto run = [&](int millis) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    // The loop runs until the condition holds, in real time, at most a minute: a busy machine is slow, not wrong.
+    const auto runUntil = [&](const auto& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         MSG msg{};
-        while (std::chrono::steady_clock::now() < end && clicks == 0) IMWindow::RunPass(msg);
+        while (!condition() && std::chrono::steady_clock::now() < end) IMWindow::RunPass(msg);
+        return condition();
     };
-    run(300);
-    const RECT r = button->GetRect();
-    const std::string command = "xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
-                                std::to_string((r.top + r.bottom) / 2) + " sleep 0.2 click 1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    run(5000);
-    EXPECT_EQ(clicks, 1);
-
     // The screen shows the skin's background where the program drew it.
-    const D3DCOLOR expected = [] {
+    const D3DCOLOR background = [] {
         D3DCOLOR texel = 0;
         IMResourceManager* rm = IMResourceManager::s_instance;
         rm->ReadTexel(rm->FindTexture(L"DefaultBackGround"), 5, 5, &texel);
         return texel & 0xFFFFFF;
     }();
-    EXPECT_EQ(ScreenPixel(5, 5), expected);
+    EXPECT_TRUE(runUntil([&] { return ScreenPixel(5, 5) == background; })) << "the skin is on the screen";
+
+    // The pointer comes onto the button from elsewhere, as a hand brings it: the X server keeps the pointer where an
+    // earlier run left it, and a press with no move over the button since it appeared reaches no control.
+    const RECT r = button->GetRect();
+    const std::string command = "xdotool mousemove 1 1 mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                                std::to_string((r.top + r.bottom) / 2) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(runUntil([&] { return clicks != 0; }));
+    EXPECT_EQ(clicks, 1);
     delete window;
 }

@@ -17,6 +17,9 @@
 
 #include <cups/cups.h>
 
+#include "support/Spawn.h"
+#include "support/Waiting.h"
+
 namespace wbtest {
 
 namespace fs = std::filesystem;
@@ -186,25 +189,32 @@ PdfText ReadPdf(const std::string& pdf)
     return text;
 }
 
+namespace {
+
+// Standard output and error into the descriptor, or to /dev/null when it is -1.
+pid_t SpawnInto(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outputFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    const pid_t pid = testing_support::Spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
 int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string* output)
 {
     int pipeFds[2] = {-1, -1};
-    if (output != nullptr && ::pipe(pipeFds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        if (output != nullptr) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::dup2(pipeFds[1], STDERR_FILENO);
-            ::close(pipeFds[0]);
-            ::close(pipeFds[1]);
-        }
-        std::vector<char*> args;
-        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
+    if (output != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = SpawnInto(argv, env, output != nullptr ? pipeFds[1] : -1);
     if (output != nullptr) {
         ::close(pipeFds[1]);
         char buffer[4096];
@@ -213,7 +223,7 @@ int Run(const std::vector<std::string>& argv, const std::map<std::string, std::s
         ::close(pipeFds[0]);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (pid == 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -259,23 +269,16 @@ PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_tem
                                          "FileDevice Yes\n");
     PointClientAt(m_dir / "cups.sock", m_dir);
 
-    m_pid = ::fork();
+    m_pid = SpawnInto({"/usr/sbin/cupsd", "-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"}, {}, -1);
     if (m_pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (d + "/cupsd.conf").c_str(), "-s",
-                (d + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (m_pid < 0) {
-        m_failure = "fork failed";
+        m_pid = -1;
+        m_failure = "cupsd could not be started";
         return;
     }
     // The queue is made through the server itself, so a successful lpadmin also says that it is up.
     std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf"};
     addQueue.insert(addQueue.end(), driver.begin(), driver.end());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kPatience;
     int status = -1;
     std::string output;
     while (std::chrono::steady_clock::now() < deadline) {
