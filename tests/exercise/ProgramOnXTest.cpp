@@ -357,7 +357,7 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
 
 namespace {
 
-// The whole screen of an X server, its pixels as 0xRRGGBB.
+// The whole screen of an X server, its pixels as 0xRRGGBB whatever its depth.
 struct Screenshot {
     int width = 0;
     int height = 0;
@@ -377,8 +377,20 @@ Screenshot GrabScreen(const std::string& name)
     if (image != nullptr) {
         shot.width = root.width;
         shot.height = root.height;
+        // A channel of fewer bits widened to eight, its top bits repeated below as a display does.
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0) return 0ul;
+            int shift = 0;
+            while ((mask >> shift & 1) == 0) ++shift;
+            const unsigned long max = mask >> shift;
+            return ((pixel & mask) >> shift) * 255 / max;
+        };
         for (int y = 0; y < shot.height; ++y) {
-            for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                shot.pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                                      channel(p, image->blue_mask));
+            }
         }
         XDestroyImage(image);
     }
@@ -421,7 +433,8 @@ bool DarkAround(const Screenshot& screen, const platform::WindowPresenter& mappi
     return false;
 }
 
-// The share of the picture's pixels (sampled) that the scaled window shows where the mapping puts them.
+// The share of the picture's pixels (sampled) that the scaled window shows where the mapping puts them, as closely
+// as a screen of 16 bits can.
 double PictureShown(const Screenshot& screen, const platform::WindowPresenter& mapping, const assets_test::Png& png,
                     POINT at)
 {
@@ -431,18 +444,38 @@ double PictureShown(const Screenshot& screen, const platform::WindowPresenter& m
             const RECT window = mapping.ToWindow(RECT{at.x + x, at.y + y, at.x + x + 1, at.y + y + 1});
             if (window.left >= window.right) continue;
             ++sampled;
-            if (screen.At(static_cast<int>(window.left), static_cast<int>(window.top)) == Rgb(png, x, y)) ++shown;
+            const unsigned long got = screen.At(static_cast<int>(window.left), static_cast<int>(window.top));
+            const unsigned long want = Rgb(png, x, y);
+            bool close = true;
+            for (int shift : {0, 8, 16}) {
+                const auto level = [shift](unsigned long rgb) { return static_cast<long>(rgb >> shift & 0xFF); };
+                close = close && std::abs(level(got) - level(want)) <= 8;
+            }
+            shown += close ? 1 : 0;
         }
     }
     return sampled == 0 ? 0.0 : static_cast<double>(shown) / sampled;
 }
 
+// A screen of 24 bits takes the frame's words as they are; one of 16 takes them converted.
+struct ScreenDepth {
+    const char* name;
+    const char* screen;
+};
+
+class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {};
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
+                         ::testing::Values(ScreenDepth{"Depth24", "1366x768x24"},
+                                           ScreenDepth{"Depth16", "1366x768x16"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
-TEST(ProgramOnX, OnAScaledScreenStrokesShowWhatAWholeRepaintShows)
+TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
 {
     const exercise_testing::ScopedDataHome dataHome;
-    PrivateXServer x("1366x768x24");
+    PrivateXServer x(GetParam().screen);
     ASSERT_TRUE(x.Running()) << x.Failures();
     Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
