@@ -8,7 +8,7 @@
 #include "platform/win/Types.h"
 
 struct SDL_Window;
-struct SDL_Rect;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -32,12 +32,18 @@ public:
     // `area` is what changed since the last frame; without it the presenter compares the frames itself.
     void Present(const std::uint8_t* pixels, int width, int height, int pitch, const RECT* area);
 
-    // Window pixels to frame pixels, through the letterbox.
+    // Window pixels to frame pixels, through the letterbox: inside the frame, the frame pixel that the window pixel
+    // shows, so that a press lands on what the pupil sees under the pointer.
     POINT ToFrame(int x, int y) const;
+    // The window pixels that show pixels of the frame rectangle; empty when the frame is shown smaller and none of
+    // them is on screen.
+    RECT ToWindow(const RECT& frameRect) const;
 
 private:
     void Layout(int windowWidth, int windowHeight);
-    SDL_Rect* Scaled(const RECT& frameRect, SDL_Rect* out) const;
+    void FillBars(SDL_Surface* surface) const;
+    void Copy(SDL_Surface* surface, const std::uint8_t* source, int sourcePitch, const RECT& part, const RECT& target);
+    void Scale(SDL_Surface* surface, const std::uint8_t* source, int sourcePitch, const RECT& target);
 
     SDL_Window* m_window = nullptr;
     int m_frameWidth = 0;
@@ -47,10 +53,20 @@ private:
     std::vector<std::uint8_t> m_last;
     bool m_lastKept = false;
     bool m_stale = true;
-    // Letterbox: the frame is shown at m_scale, its top-left corner at (m_offsetX, m_offsetY).
-    double m_scale = 1.0;
-    int m_offsetX = 0;
-    int m_offsetY = 0;
+    // Letterbox: the window of that size shows the frame in m_shown, the rest is black bars.
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+    RECT m_shown{0, 0, 0, 0};
+    // The one mapping between frame and window, nearest neighbour, made once per size: a whole frame and any part of
+    // it read the same frame pixel for a window pixel. Per window column of m_shown (from its left) the frame column
+    // it shows; per frame column, and one past the last, the first of those window columns that shows it or one
+    // further right. Likewise for rows.
+    std::vector<int> m_sourceColumn;
+    std::vector<int> m_firstColumn;
+    std::vector<int> m_sourceRow;
+    std::vector<int> m_firstRow;
+    // Scaled pixels on their way to a window whose layout is not the frame's.
+    std::vector<std::uint32_t> m_converted;
 };
 
 }  // namespace platform

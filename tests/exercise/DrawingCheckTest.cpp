@@ -6,6 +6,8 @@
 #include "exercise/DrawingCheck.h"
 #include "exercise/RuntimeRandom.h"
 #include "exercise/StartTime.h"
+#include "platform/sdl2/WindowPresenter.h"
+#include "support/ScreenSizes.h"
 
 TEST(DrawingCheck, DotReachIsStrictlyUnderFivePixels)
 {
@@ -27,6 +29,41 @@ TEST(DrawingCheck, DotReachIsStrictlyUnderFivePixels)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(FindDot(dots, c.x, c.y), c.dot);
+    }
+}
+
+TEST(DrawingCheck, APressOnADotAsTheScaledWindowShowsItReachesThatDot)
+{
+    // Each picture's dots as its stage places them in the frame.
+    const struct {
+        const PictureTable& picture;
+        POINT work;
+    } stages[] = {{FirTreePicture(), {468, 116}},
+                  {HousePicture(), {442, 160}},
+                  {ShipPicture(), {425, 186}},
+                  {UmbrellaPicture(), {454, 148}}};
+    for (const auto& size : testing_support::kScreenSizes) {
+        SCOPED_TRACE(testing_support::SizeName(size));
+        platform::WindowPresenter presenter;
+        presenter.Attach(nullptr, 800, 600);
+        presenter.Resized(size.width, size.height);
+        for (const auto& stage : stages) {
+            for (const Dot& dot : stage.picture.dots) {
+                // Every window pixel that shows the middle of the dot, where a pupil aims.
+                const LONG x = stage.work.x + dot.x;
+                const LONG y = stage.work.y + dot.y;
+                const RECT shown = presenter.ToWindow(RECT{x - 2, y - 2, x + 3, y + 3});
+                ASSERT_LT(shown.left, shown.right) << "dot at " << dot.x << "," << dot.y << " not on the window";
+                for (LONG wy = shown.top; wy < shown.bottom; ++wy) {
+                    for (LONG wx = shown.left; wx < shown.right; ++wx) {
+                        const POINT p = presenter.ToFrame(static_cast<int>(wx), static_cast<int>(wy));
+                        EXPECT_EQ(FindDot({dot}, p.x - stage.work.x, p.y - stage.work.y), 0)
+                            << "window " << wx << "," << wy << " reaches " << p.x << "," << p.y << " for the dot at "
+                            << x << "," << y;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "framework/edit/IMEditBar.h"
 #include "platform/d3d9/SoftwareDeviceControl.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl2/WindowPresenter.h"
 #include "platform/win/Types.h"
 
 namespace {
@@ -336,4 +338,188 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
         RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
         std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
     }
+}
+
+namespace {
+
+// The whole screen of an X server, its pixels as 0xRRGGBB whatever its depth.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+    unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Screenshot GrabScreen(const std::string& name)
+{
+    Screenshot shot;
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) return shot;
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
+                              static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        shot.width = root.width;
+        shot.height = root.height;
+        // A channel of fewer bits widened to eight, its top bits repeated below as a display does.
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0) return 0ul;
+            int shift = 0;
+            while ((mask >> shift & 1) == 0) ++shift;
+            const unsigned long max = mask >> shift;
+            return ((pixel & mask) >> shift) * 255 / max;
+        };
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                shot.pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                                      channel(p, image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+int Differing(const Screenshot& a, const Screenshot& b)
+{
+    if (a.pixels.size() != b.pixels.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return n;
+}
+
+// Polls the screen (real time, generously: a sanitized build on a busy machine) until it satisfies the condition;
+// the last screenshot either way.
+template <class Condition>
+Screenshot WaitForScreen(const std::string& display, Condition condition, int seconds = 30)
+{
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    Screenshot shot = GrabScreen(display);
+    while (!condition(shot) && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = GrabScreen(display);
+    }
+    return shot;
+}
+
+// Whether some window pixel showing the frame's 3x3 pixels around the point is dark, as a drawn line makes it.
+bool DarkAround(const Screenshot& screen, const platform::WindowPresenter& mapping, LONG x, LONG y)
+{
+    const RECT window = mapping.ToWindow(RECT{x - 1, y - 1, x + 2, y + 2});
+    for (LONG wy = window.top; wy < window.bottom; ++wy) {
+        for (LONG wx = window.left; wx < window.right; ++wx) {
+            const unsigned long p = screen.At(static_cast<int>(wx), static_cast<int>(wy));
+            if ((p >> 16 & 0xFF) < 96 && (p >> 8 & 0xFF) < 96 && (p & 0xFF) < 96) return true;
+        }
+    }
+    return false;
+}
+
+// The share of the picture's pixels (sampled) that the scaled window shows where the mapping puts them, as closely
+// as a screen of 16 bits can.
+double PictureShown(const Screenshot& screen, const platform::WindowPresenter& mapping, const assets_test::Png& png,
+                    POINT at)
+{
+    int sampled = 0, shown = 0;
+    for (int y = 0; y < png.height; y += 5) {
+        for (int x = 0; x < png.width; x += 5) {
+            const RECT window = mapping.ToWindow(RECT{at.x + x, at.y + y, at.x + x + 1, at.y + y + 1});
+            if (window.left >= window.right) continue;
+            ++sampled;
+            const unsigned long got = screen.At(static_cast<int>(window.left), static_cast<int>(window.top));
+            const unsigned long want = Rgb(png, x, y);
+            bool close = true;
+            for (int shift : {0, 8, 16}) {
+                const auto level = [shift](unsigned long rgb) { return static_cast<long>(rgb >> shift & 0xFF); };
+                close = close && std::abs(level(got) - level(want)) <= 8;
+            }
+            shown += close ? 1 : 0;
+        }
+    }
+    return sampled == 0 ? 0.0 : static_cast<double>(shown) / sampled;
+}
+
+// A screen of 24 bits takes the frame's words as they are; one of 16 takes them converted.
+struct ScreenDepth {
+    const char* name;
+    const char* screen;
+};
+
+class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {};
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
+                         ::testing::Values(ScreenDepth{"Depth24", "1366x768x24"},
+                                           ScreenDepth{"Depth16", "1366x768x16"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
+{
+    const exercise_testing::ScopedDataHome dataHome;
+    PrivateXServer x(GetParam().screen);
+    ASSERT_TRUE(x.Running()) << x.Failures();
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
+    platform::WindowPresenter mapping;
+    mapping.Attach(nullptr, 800, 600);
+    mapping.Resized(1366, 768);
+
+    // Past the start screen and the instruction to the fir tree.
+    const auto canvas = assets_test::DecodePng(assets_test::Resource(10, 102));
+    ASSERT_TRUE(canvas.ok);
+    const POINT work{468, 116};
+    const Screenshot start = WaitForScreen(x.Display(), [](const Screenshot& s) {
+        return std::count(s.pixels.begin(), s.pixels.end(), 0ul) < static_cast<long>(s.pixels.size()) / 2;
+    });
+    ASSERT_EQ(x.Shell("xdotool key Return"), 0);
+    const Screenshot instruction =
+        WaitForScreen(x.Display(), [&](const Screenshot& s) { return Differing(s, start) > 100'000; });
+    ASSERT_GT(Differing(instruction, start), 100'000) << "the instruction never covered the start screen";
+    ASSERT_EQ(x.Shell("xdotool key Escape"), 0);
+    const Screenshot stage = WaitForScreen(
+        x.Display(), [&](const Screenshot& s) { return PictureShown(s, mapping, canvas, work) > 0.95; });
+    ASSERT_GT(PictureShown(stage, mapping, canvas, work), 0.95) << "the fir tree's work picture never showed";
+
+    // Five lines of the contour, dragged where the window shows the dots.
+    const auto windowPoint = [&](LONG frameX, LONG frameY) {
+        const RECT r = mapping.ToWindow(RECT{frameX, frameY, frameX + 1, frameY + 1});
+        return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    };
+    const PictureTable& tree = FirTreePicture();
+    std::string command = "xdotool mousemove " + windowPoint(work.x + tree.dots[0].x, work.y + tree.dots[0].y) +
+                          " mousedown 1";
+    for (std::size_t i = 1; i <= 5; ++i) {
+        const Dot& a = tree.dots[i - 1];
+        const Dot& b = tree.dots[i];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 3));
+        for (int s = 1; s <= steps; ++s) {
+            const auto along = [&](int from, int to) {
+                return static_cast<LONG>(std::lround((to - from) * s / double(steps)));
+            };
+            command += " mousemove " + windowPoint(work.x + a.x + along(a.x, b.x), work.y + a.y + along(a.y, b.y));
+        }
+    }
+    ASSERT_EQ(x.Shell(command + " mouseup 1"), 0);
+    const auto linesShown = [&](const Screenshot& s) {
+        int shown = 0;
+        for (std::size_t i = 1; i <= 5; ++i) {
+            const Dot& a = tree.dots[i - 1];
+            const Dot& b = tree.dots[i];
+            shown += DarkAround(s, mapping, work.x + (a.x + b.x) / 2, work.y + (a.y + b.y) / 2) ? 1 : 0;
+        }
+        return shown;
+    };
+    ASSERT_EQ(linesShown(stage), 0) << "the lines' middles are dark before they are drawn";
+    const Screenshot drawn = WaitForScreen(x.Display(), [&](const Screenshot& s) { return linesShown(s) == 5; });
+    ASSERT_EQ(linesShown(drawn), 5) << "the lines were not drawn";
+
+    // Unmapped and mapped again, the window is repainted whole.
+    ASSERT_EQ(x.Shell("xdotool search --onlyvisible --name '^" + kTitle + "' windowunmap --sync windowmap --sync"), 0);
+    const Screenshot repainted =
+        WaitForScreen(x.Display(), [&](const Screenshot& s) { return Differing(s, drawn) == 0; });
+    EXPECT_EQ(Differing(repainted, drawn), 0) << "pixels that the lines left differently from a whole repaint";
 }

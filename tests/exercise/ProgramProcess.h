@@ -157,15 +157,16 @@ inline std::string UnusedDisplay()
 
 // An X server of the test's own. The server picks a free display number itself and tells it once it accepts clients:
 // numbers chosen here would race with other tests and other users' servers starting at the same moment. It does not
-// reset when its last client leaves: a reset after a window search would drop the program still connecting.
+// reset when its last client leaves: a reset after a window search would drop the program still connecting. Its
+// screen is 800x600 unless another size (as Xvfb writes it: 1366x768x24) is asked for.
 class PrivateXServer {
 public:
-    PrivateXServer()
+    explicit PrivateXServer(const std::string& screen = "800x600x24")
     {
         for (int attempt = 0; attempt < 3 && !m_server; ++attempt) {
             int ends[2];
             if (pipe2(ends, O_CLOEXEC) != 0) return;
-            const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24",
+            const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", screen,
                                                 "-nolisten", "tcp"};
             m_server.emplace(argv, std::map<std::string, std::string>{}, "", ends[1]);
             close(ends[1]);
