@@ -448,6 +448,8 @@ struct ScreenDepth {
     const char* screen;
 };
 
+void PrintTo(const ScreenDepth& depth, std::ostream* out) { *out << depth.name; }
+
 class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {};
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,

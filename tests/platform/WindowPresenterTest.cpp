@@ -200,13 +200,17 @@ const Parts kParts[] = {
 // Whether the caller says what changed, or the presenter finds it by comparing frames.
 enum class Changed { Told, Found };
 
+const char* ChangedName(Changed changed) { return changed == Changed::Told ? "Told" : "Found"; }
+
+void PrintTo(const Parts& parts, std::ostream* out) { *out << parts.name; }
+void PrintTo(Changed changed, std::ostream* out) { *out << ChangedName(changed); }
+
 using ScaledPartsCase = std::tuple<ScreenSize, Parts, Changed>;
 
 std::string CaseName(const testing::TestParamInfo<ScaledPartsCase>& info)
 {
     const auto& [size, parts, changed] = info.param;
-    return "Window" + testing_support::SizeName(size) + "_" + parts.name +
-           (changed == Changed::Told ? "_Told" : "_Found");
+    return "Window" + testing_support::SizeName(size) + "_" + parts.name + "_" + ChangedName(changed);
 }
 
 class ScaledParts : public testing::TestWithParam<ScaledPartsCase> {};

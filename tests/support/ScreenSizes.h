@@ -1,6 +1,7 @@
 // Screen sizes the 800x600 frame meets in classrooms: its own, smaller, wider, taller, wide and portrait.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 namespace testing_support {
@@ -17,5 +18,7 @@ inline std::string SizeName(const ScreenSize& size)
 {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
+
+inline void PrintTo(const ScreenSize& size, std::ostream* out) { *out << SizeName(size); }
 
 }  // namespace testing_support
