@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "ProgramProcess.h"
 #include "workbook/WorkbookSupport.h"
@@ -34,16 +33,13 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
     return ::testing::AssertionFailure() << argv[0] << " " << process.Describe();
 }
 
-// Waits (real time, at most thirty seconds) until the check holds or the program has ended.
+// Waits until the check holds or the program has ended.
 template <class Check>
 bool WaitWhileRunning(Process& program, Check check)
 {
-    for (int i = 0; i < 300; ++i) {
-        if (check()) return true;
-        if (program.WaitEnd(std::chrono::milliseconds(0))) return check();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    WaitUntil([&] { return check() || program.WaitEnd(std::chrono::milliseconds(0)); }, kPatience,
+              std::chrono::milliseconds(100));
+    return check();
 }
 
 // Whether the screen is red there, as the start screen's exit button and the exit menu's Close button are.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "ProgramProcess.h"
 
@@ -61,12 +60,10 @@ TEST_P(Terminal, TellsOfAMissingSoundDeviceAlwaysAndItsDebugOutputOnlyWhenAsked)
                      {"IM_DEBUG_OUTPUT", GetParam().variable}},
                     err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-    for (int i = 0; i < 300 && Count(Lines(err), "No sound device") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitUntil([&] { return Count(Lines(err), "No sound device") != 0; }, kPatience, std::chrono::milliseconds(20));
     // Closed as the system closes it: the renderer's frame rate is its last debug line.
     kill(program.Pid(), SIGTERM);
-    ASSERT_TRUE(program.WaitEnd(std::chrono::seconds(30))) << program.Describe();
+    ASSERT_TRUE(program.WaitEnd(kPatience)) << program.Describe();
     const auto lines = Lines(err);
     EXPECT_EQ(Count(lines, "No sound device"), 1) << program.Describe();
     EXPECT_EQ(Count(lines, "FPS: "), GetParam().frameRateLines) << program.Describe();
