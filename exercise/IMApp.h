@@ -117,6 +117,8 @@ protected:
     // Signals2 blocks a connection through a blocker object, which lives beside the connection it blocks.
     boost::signals2::shared_connection_block m_anyKeyBlock;
     IMWorkbookInterface* m_workbook = nullptr;
+    bool m_closeSavesStatistics = false;  // the window's close is connected to the statistics save
+    bool m_toldStatisticsFolder = false;  // the terminal knows that the statistics go to the current folder
     std::wstring m_title;
     bool m_instructionPlaying = false;
     std::int32_t m_extraInstructionCalls = 0;

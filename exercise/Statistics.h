@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -58,17 +59,29 @@ long IMApp<T>::CreateStatistics(const std::wstring& name)
     }
     if (name.empty()) return 0;
     std::wstring dir;
+    std::wstring ours;
     wchar_t folder[MAX_PATH] = {};
     if (SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, FALSE)) {
-        const std::wstring ours = std::wstring(folder) + L"/ZUNT";
+        ours = std::wstring(folder) + L"/ZUNT";
+        // Made first and looked at after, so a folder that another copy made meanwhile is the folder; only a
+        // folder counts (a plain file or a dangling link there is left as it is).
+        CreateDirectoryW(ours.c_str(), nullptr);
         WIN32_FIND_DATAW found{};
         const HANDLE find = FindFirstFileW(ours.c_str(), &found);
         if (find != INVALID_HANDLE_VALUE) {
             FindClose(find);
-            // A plain file of that name is no folder to save in: the current folder takes the workbook then.
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) dir = ours + L"/";
-        } else if (CreateDirectoryW(ours.c_str(), nullptr)) {
-            dir = ours + L"/";
+        }
+    }
+    if (dir.empty()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) dir = platform::FromUtf8(here.string()) + L"/";
+        if (!m_toldStatisticsFolder) {
+            m_toldStatisticsFolder = true;
+            const std::wstring where = ours.empty() ? L"No statistics folder can be had"
+                                                    : L"The statistics folder \"" + ours + L"\" cannot be used";
+            platform::Notice(where + L"; the statistics go to \"" + dir + m_title + L".xls\".\n");
         }
     }
     try {
@@ -77,7 +90,11 @@ long IMApp<T>::CreateStatistics(const std::wstring& name)
         platform::Notice(L"No statistics are kept for \"" + name + L"\": " + statistics_detail::Reason(e) + L"\n");
         return 0;
     }
-    m_window->ConnectClose(boost::bind(&IMApp<T>::AutoSaveStatistics, this));
+    // One save at the close, however many pupils started in this session.
+    if (!m_closeSavesStatistics) {
+        m_window->ConnectClose(boost::bind(&IMApp<T>::AutoSaveStatistics, this));
+        m_closeSavesStatistics = true;
+    }
     return 0;
 }
 

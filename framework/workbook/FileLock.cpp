@@ -1,9 +1,6 @@
 #include "framework/workbook/FileLock.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -19,67 +16,76 @@ namespace {
 
 bool LocksUnsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
 
-std::uint64_t Fnv1a(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-}
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
-std::string FileLock::LockFileOf(const std::string& path)
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_path(path)
 {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string tail = ".lock";
-    if (1 + name.size() + tail.size() > NAME_MAX) {
-        char hash[24];
-        std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a(name)));
-        std::size_t keep = NAME_MAX - 1 - tail.size() - std::string(hash).size();
-        // Cut between characters, not inside one.
-        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-        name = name.substr(0, keep) + hash;
-    }
-    return folder + "." + name + tail;
-}
-
-FileLock::FileLock(const std::string& path) : m_lockFile(LockFileOf(path))
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    const std::string what = "Cannot lock";
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     std::minstd_rand random(static_cast<unsigned>(::getpid()));
+    // Opened for writing: a save may replace only what it may write, and NFS locks only such files.
+    // Never blocking: a named pipe put in the file's place must not hang the save.
+    constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     while (true) {
-        const int fd = ::open(m_lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) Fail("Cannot lock", path, errno);
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // The holder before may have removed the lock file after this open: then the lock is on a file
-            // nobody else will find.
-            struct stat held {};
-            struct stat named {};
-            if (::fstat(fd, &held) == 0 && ::lstat(m_lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
+        bool made = false;
+        int fd = ::open(path.c_str(), kFlags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+            if (fd < 0 && errno == EEXIST) continue;  // another copy made it meanwhile
+            made = fd >= 0;
+        }
+        if (fd < 0) Fail(what, path, errno);
+        struct stat held {};
+        if (::fstat(fd, &held) != 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail(what, path, error);
+        }
+        if (!S_ISREG(held.st_mode)) {
+            ::close(fd);
+            FailNotAFile(what, path, held.st_mode);
+        }
+        // The file stays open while the lock is waited for: the check below then sees whether a save replaced it
+        // meanwhile.
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (LocksUnsupported(error)) {
                 m_fd = fd;
+                m_made = made;
                 return;
             }
-            ::close(fd);
-            continue;
+            if (error == EINTR) continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd);
+                if (error != EWOULDBLOCK) Fail(what, path, error);
+                Fail(what, path, Refusal::Locked);
+            }
+            // Short naps: a copy that saves again at once must not keep the lock from the others for long.
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 1500));
         }
-        const int error = errno;
+        // A save may have replaced the file while this copy waited: the lock then holds a file that nobody will
+        // read, and the file named now must be locked instead.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && SameInode(held, named)) {
+            m_fd = fd;
+            m_made = made;
+            return;
+        }
         ::close(fd);
-        if (LocksUnsupported(error)) return;
-        if (error != EWOULDBLOCK && error != EINTR) Fail("Cannot lock", path, error);
-        if (std::chrono::steady_clock::now() >= deadline) Fail("Cannot lock", path, Refusal::Locked);
-        // Short naps: a copy that saves again at once must not keep the lock from the others for long.
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 1500));
     }
 }
 
 FileLock::~FileLock()
 {
     if (m_fd < 0) return;
-    // Removed while still held, so the next holder's check sees that its file is gone and opens a new one.
-    ::unlink(m_lockFile.c_str());
+    struct stat held {};
+    struct stat named {};
+    if (m_made && ::fstat(m_fd, &held) == 0 && held.st_size == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
+        SameInode(held, named)) {
+        ::unlink(m_path.c_str());
+    }
     ::close(m_fd);
 }
 

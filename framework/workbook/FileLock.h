@@ -1,5 +1,5 @@
-// An exclusive lock that lets one copy of the program at a time save a file: a lock file beside it, removed when
-// the lock is let go.
+// An exclusive lock that lets one copy of the program at a time save a file: the file itself is locked, so nothing
+// else standing beside it (or left there by others) can keep a save waiting or failing.
 #pragma once
 
 #include <chrono>
@@ -9,22 +9,22 @@ namespace workbook {
 
 class FileLock {
 public:
-    static constexpr std::chrono::seconds kWait{5};
+    // Longer than any save of a school year's file takes, so copies closing together take turns.
+    static constexpr std::chrono::milliseconds kWait{10000};
 
-    // Waits up to kWait for the lock of path; throws std::system_error when it is not had by then or the lock
-    // file cannot be made. On a file system without locks the save goes on unlocked.
-    explicit FileLock(const std::string& path);
+    // Waits up to wait for the lock of the regular file at path, making it empty when it is missing (readers take
+    // an empty file for none); throws std::system_error when the lock is not had by then or the file cannot be
+    // opened for writing. On a file system without locks the save goes on unlocked.
+    explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kWait);
+    // An empty file that this lock made and no save replaced is removed.
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // The lock file of path: ".<name>.lock" in its folder, the name shortened (with a hash of the whole) when the
-    // file name would be too long.
-    static std::string LockFileOf(const std::string& path);
-
 private:
-    std::string m_lockFile;
+    std::string m_path;
     int m_fd = -1;
+    bool m_made = false;
 };
 
 }  // namespace workbook

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -84,6 +88,28 @@ std::string PathOf(const std::wstring& path)
     return platform::ToUtf8(path);
 }
 
+// Messages name the file with its folder, and a later change of the current folder must not move it.
+std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    std::string folder(PATH_MAX, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) return path;
+    folder.resize(std::strlen(folder.c_str()));
+    return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string Message(const XMLCh* xml) { return platform::ToUtf8(FromXml(xml)); }
 
 class ThrowingErrorHandler final : public ErrorHandler {
@@ -100,11 +126,25 @@ void Say(const std::wstring& text) { platform::Notice(text + L"\n"); }
 
 std::wstring Quoted(const std::string& path) { return L"\"" + platform::FromUtf8(path) + L"\""; }
 
-DOMElement* FirstDescendant(DOMElement* parent, const char16_t* name)
+// The document's shape puts every Worksheet in the root, every Table in a Worksheet and every Row in a Table, so
+// children are enough. Live lists from getElementsByTagName walk the whole document again at every length asked,
+// which made a school year's file cost the square of its size.
+DOMElement* FirstChild(DOMElement* parent, const char16_t* name)
 {
     if (parent == nullptr) return nullptr;
-    DOMNodeList* list = parent->getElementsByTagName(name);
-    return list->getLength() > 0 ? static_cast<DOMElement*>(list->item(0)) : nullptr;
+    for (DOMElement* child = parent->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+        if (XMLString::equals(child->getTagName(), name)) return child;
+    }
+    return nullptr;
+}
+
+DOMElement* NextSibling(DOMElement* element, const char16_t* name)
+{
+    for (DOMElement* next = element->getNextElementSibling(); next != nullptr; next = next->getNextElementSibling()) {
+        if (XMLString::equals(next->getTagName(), name)) return next;
+    }
+    return nullptr;
 }
 
 DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
@@ -146,7 +186,7 @@ std::string Serialized(DOMImplementation* implementation, DOMDocument* document,
 }  // namespace
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
-    : m_fileName(PathOf(file)),
+    : m_fileName(Absolute(PathOf(file))),
       m_sheetName(platform::ToUtf8(workbook::SheetName(sheet))),
       m_earlierSheetName(workbook::EarlierSheetName(sheet))
 {
@@ -187,9 +227,11 @@ IMWorkbook::~IMWorkbook()
 DOMDocument* IMWorkbook::Open()
 {
     const std::string own = m_fileName;
-    const auto begin = [&](const std::string& path, DOMDocument* document) {
+    const auto begin = [&](const std::string& path, DOMDocument* document,
+                           std::optional<workbook::FileStamp> stamp = std::nullopt) {
         if (path != own) Say(L"The statistics of " + Quoted(own) + L" go to " + Quoted(path) + L".");
         m_fileName = path;
+        m_stamp = stamp;
         return document;
     };
     // A file that stays where it is, unreadable or damaged, is never saved over: the rows go beside it, to a
@@ -204,7 +246,7 @@ DOMDocument* IMWorkbook::Open()
             continue;
         }
         std::string reason;
-        if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document);
+        if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document, file.stamp);
         const std::string aside = workbook::SetAside(path);
         std::wstring text = L"Statistics workbook " + Quoted(path) + L" is damaged (" + platform::FromUtf8(reason);
         if (aside.empty()) {
@@ -252,9 +294,8 @@ DOMDocument* IMWorkbook::ParseTemplate()
 
 DOMElement* IMWorkbook::FindWorksheet(DOMDocument* document, const std::u16string& name) const
 {
-    DOMNodeList* sheets = document->getDocumentElement()->getElementsByTagName(u"Worksheet");
-    for (XMLSize_t i = 0; i < sheets->getLength(); ++i) {
-        auto* sheet = static_cast<DOMElement*>(sheets->item(i));
+    for (DOMElement* sheet = FirstChild(document->getDocumentElement(), u"Worksheet"); sheet != nullptr;
+         sheet = NextSibling(sheet, u"Worksheet")) {
         if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) return sheet;
     }
     return nullptr;
@@ -285,7 +326,7 @@ DOMElement* IMWorkbook::PupilsWorksheet(DOMDocument* document)
 
 DOMElement* IMWorkbook::Table(DOMElement* worksheet)
 {
-    DOMElement* table = FirstDescendant(worksheet, u"Table");
+    DOMElement* table = FirstChild(worksheet, u"Table");
     return table != nullptr ? table : Append(worksheet->getOwnerDocument(), worksheet, u"Table");
 }
 
@@ -307,10 +348,12 @@ void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring t
 void IMWorkbook::AddEmptyRow() { m_unsaved.push_back(Append(m_document, Table(m_worksheet), u"Row")); }
 
 // The own file as it is now with the unsaved rows appended; null when the workbook's own view is to be written
-// as it is (no file yet, or a damaged one, which a save of the own file sets aside as the opening does).
+// as it is (no file yet, a damaged one, which a save of the own file sets aside as the opening does, or the very
+// version that the view was read from or last saved as).
 DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
 {
     if (own.empty()) return nullptr;
+    if (m_stamp.has_value() && workbook::StampOf(own) == m_stamp) return nullptr;
     const workbook::ExistingFile file = workbook::ReadExisting(own);
     if (file.state == workbook::ExistingFile::State::Absent) return nullptr;
     if (file.state == workbook::ExistingFile::State::Unreadable) {
@@ -328,38 +371,124 @@ DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
             L"); it was set aside as " + Quoted(aside) + L".");
         return nullptr;
     }
-    DOMElement* table = Table(PupilsWorksheet(document.get()));
-    for (DOMElement* row : m_unsaved) table->appendChild(document->importNode(row, true));
+    AppendUnsaved(document.get());
     return document.release();
+}
+
+void IMWorkbook::AppendUnsaved(DOMDocument* document)
+{
+    DOMElement* table = Table(PupilsWorksheet(document));
+    for (DOMElement* row : m_unsaved) table->appendChild(document->importNode(row, true));
+}
+
+// From now on the document is that of the file just written (a copy that saves next may replace it at once: the
+// stamp is that of the version written), holding every row.
+void IMWorkbook::Adopt(DOMDocument* document, const workbook::FileStamp& written)
+{
+    if (document != nullptr && document != m_document) {
+        m_worksheet = PupilsWorksheet(document);
+        m_document->release();
+        m_document = document;
+    }
+    m_unsaved.clear();
+    m_stamp = written;
+}
+
+void IMWorkbook::SaveOwn()
+{
+    if (m_fileName.empty()) {
+        throw std::runtime_error("The statistics workbook has no file of its own: save it under another name");
+    }
+    const std::string own = workbook::FinalTarget(m_fileName);
+    workbook::CheckReplaceable(own);
+    const workbook::FileLock lock(own);
+    OwnedDocument merged(Merged(own, true));
+    const workbook::FileStamp written =
+        workbook::ReplaceFile(own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own));
+    Adopt(merged.release(), written);
+}
+
+void IMWorkbook::SaveCopy(const std::string& target)
+{
+    workbook::CheckReplaceable(target);
+    const workbook::FileLock lock(target);
+    const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
+    OwnedDocument merged(Merged(own, false));
+    workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target));
+}
+
+// The unsaved rows added to the pupil's worksheet of another file (made when missing), which becomes the own file.
+void IMWorkbook::SaveContinuing(const std::string& path)
+{
+    const std::string target = workbook::FinalTarget(path);
+    workbook::CheckReplaceable(target);
+    const workbook::FileLock lock(target);
+    const workbook::ExistingFile file = workbook::ReadExisting(target);
+    if (file.state == workbook::ExistingFile::State::Unreadable) {
+        throw std::runtime_error("Cannot read \"" + target + "\": " + file.reason);
+    }
+    std::string reason;
+    OwnedDocument document(file.state == workbook::ExistingFile::State::Absent ? ParseTemplate()
+                                                                                : Parse(target, file.bytes, reason));
+    if (document == nullptr) throw std::runtime_error("\"" + target + "\" is damaged: " + reason);
+    AppendUnsaved(document.get());
+    const workbook::FileStamp written = workbook::ReplaceFile(target, Serialized(m_implementation, document.get(), target));
+    m_fileName = path;
+    Adopt(document.release(), written);
+}
+
+// Where the rows go when the own file cannot take them: the names beside it, which later runs continue, then the
+// current folder. A folder that cannot make a new file is left at its first free name.
+bool IMWorkbook::SaveElsewhere(const std::string& failure)
+{
+    const std::string own = m_fileName;
+    std::vector<std::string> bases{own};
+    const std::string here = Absolute(NameOf(own));
+    if (!workbook::SameFile(FolderOf(here), FolderOf(own))) bases.push_back(here);
+    for (const std::string& base : bases) {
+        for (int n = base == own ? 2 : 1; n < 1000; ++n) {
+            const std::string path = n == 1 ? base : workbook::NameBeside(base, n);
+            struct stat info {};
+            const bool existed = ::lstat(path.c_str(), &info) == 0;
+            try {
+                SaveContinuing(path);
+            } catch (const std::exception&) {
+                if (existed) continue;
+                break;
+            }
+            Say(L"Statistics workbook " + Quoted(own) + L" could not be saved (" + platform::FromUtf8(failure) +
+                L"); this run's rows were saved to " + Quoted(path) + L".");
+            return true;
+        }
+    }
+    return false;
 }
 
 void IMWorkbook::Save(std::wstring path)
 {
-    if (path.empty() && m_fileName.empty()) {
-        throw std::runtime_error("The statistics workbook has no file of its own: save it under another name");
+    if (path.empty()) {
+        try {
+            SaveOwn();
+        } catch (const std::exception& failure) {
+            // A run's rows are never dropped while any file can take them.
+            if (m_unsaved.empty() || m_fileName.empty() || !SaveElsewhere(failure.what())) throw;
+        }
+        return;
     }
-    const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
-    const std::string target = path.empty() ? own : workbook::FinalTarget(PathOf(path));
-    workbook::CheckReplaceable(target);
-    const bool replacingOwn = !own.empty() && workbook::SameFile(target, own);
-
-    const workbook::FileLock lock(target);
-    OwnedDocument merged(Merged(own, replacingOwn));
-    DOMDocument* written = merged != nullptr ? merged.get() : m_document;
-    workbook::ReplaceFile(target, Serialized(m_implementation, written, target));
-    if (!replacingOwn) return;
-    if (merged != nullptr) {
-        m_worksheet = PupilsWorksheet(merged.get());
-        m_document->release();
-        m_document = merged.release();
+    const std::string target = workbook::FinalTarget(PathOf(path));
+    if (!m_fileName.empty() && workbook::SameFile(target, workbook::FinalTarget(m_fileName))) {
+        // The own file under another name or spelling: its rows are saved there once. A hard link is a name of
+        // its own afterwards, and gets a copy.
+        SaveOwn();
+        if (workbook::SameFile(target, workbook::FinalTarget(m_fileName))) return;
     }
-    m_unsaved.clear();
+    SaveCopy(target);
 }
 
 void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
 {
     if (dc == nullptr) return;
-    DOMElement* table = FirstDescendant(m_worksheet, u"Table");
+    DOMElement* table = FirstChild(m_worksheet, u"Table");
     if (table == nullptr) return;
 
     const int width = GetDeviceCaps(dc, HORZRES);
@@ -385,18 +514,19 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     }
     y += lineHeight;
 
-    DOMNodeList* rows = table->getElementsByTagName(u"Row");
-    const XMLSize_t rowCount = rows->getLength();
-    for (XMLSize_t r = 0; r < rowCount; ++r) {
+    bool first = true;
+    for (DOMElement* row = FirstChild(table, u"Row"); row != nullptr; row = NextSibling(row, u"Row")) {
         // A page ends only when another row is to come, so the last page is never blank.
-        if (r > 0 && y + lineHeight >= height) {
+        if (!first && y + lineHeight >= height) {
             y = lineHeight;
             EndPage(dc);
             StartPage(dc);
         }
+        first = false;
         int x = margin;
-        DOMNodeList* cells = static_cast<DOMElement*>(rows->item(r))->getElementsByTagName(u"Data");
-        for (XMLSize_t c = 0; c < cells->getLength(); ++c) {
+        DOMNodeList* cells = row->getElementsByTagName(u"Data");
+        const XMLSize_t cellCount = cells->getLength();
+        for (XMLSize_t c = 0; c < cellCount; ++c) {
             const std::wstring text = FromXml(cells->item(c)->getTextContent());
             std::string narrow(text.size(), '?');
             if (!text.empty()) {

@@ -10,6 +10,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include "framework/workbook/WorkbookFile.h"
 #include "platform/win/Gdi.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -38,6 +39,9 @@ public:
     // appended to the pupil's worksheet. Saves of one file take turns through a lock. A link is followed and its
     // end replaced. The file is replaced only once the whole document is written; on failure a std::runtime_error
     // leaves and the old file is untouched. Paths are used as they are, never narrowed.
+    // When the own file cannot take the rows, they go to a name beside it ("stats (2).xls", continued by later
+    // saves and runs) or else to the current folder, and standard error says where; the error leaves only when
+    // no file could take them.
     void Save(std::wstring path);
     // Prints the header pairs and the worksheet's rows as the print job "Print1: Printing".
     void Print(HDC dc, std::map<std::wstring, std::wstring> header);
@@ -47,6 +51,12 @@ public:
 private:
     xercesc::DOMElement* Table(xercesc::DOMElement* worksheet);
     xercesc::DOMDocument* Merged(const std::string& own, bool replacingOwn);
+    void AppendUnsaved(xercesc::DOMDocument* document);
+    void Adopt(xercesc::DOMDocument* document, const workbook::FileStamp& written);
+    void SaveOwn();
+    void SaveCopy(const std::string& target);
+    void SaveContinuing(const std::string& path);
+    bool SaveElsewhere(const std::string& failure);
     xercesc::DOMDocument* Open();
     xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
     xercesc::DOMDocument* ParseTemplate();
@@ -56,7 +66,8 @@ private:
     xercesc::DOMDocument* m_document = nullptr;
     xercesc::DOMElement* m_worksheet = nullptr;
     std::vector<xercesc::DOMElement*> m_unsaved;  // the rows of m_worksheet that the own file does not hold yet
-    std::string m_fileName;   // UTF-8; empty when no file can be the workbook's own
+    std::string m_fileName;   // UTF-8, absolute; empty when no file can be the workbook's own
+    std::optional<workbook::FileStamp> m_stamp;  // the version of the own file that m_document holds
     std::string m_sheetName;  // UTF-8
     std::optional<std::wstring> m_earlierSheetName;
     xercesc::DOMImplementation* m_implementation = nullptr;

@@ -111,7 +111,7 @@ void KeepOwnerAndMode(int fd, const std::string& path)
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes)
+FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
 {
     const Place place = PlaceOf(path);
     RemoveStaleTemporaries(place);
@@ -136,6 +136,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes)
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     // Renamed while still open and locked, so no cleaner takes it for a dead save's.
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    struct stat written {};
+    if (error == 0 && ::fstat(fd, &written) != 0) written = {};
     ::close(fd);  // the data is on the disk already: fsync reported any write error
     if (error != 0) {
         ::unlink(temporary.c_str());
@@ -148,6 +150,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes)
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    return StampFrom(written);
 }
 
 }  // namespace workbook

@@ -1,5 +1,8 @@
 #include "framework/workbook/SaveFailure.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace workbook {
 
 namespace {
@@ -35,6 +38,18 @@ void Fail(const std::string& what, const std::string& path, int error)
 void Fail(const std::string& what, const std::string& path, Refusal refusal)
 {
     throw std::system_error(static_cast<int>(refusal), RefusalCategory(), what + " \"" + path + "\"");
+}
+
+void FailNotAFile(const std::string& what, const std::string& path, unsigned mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR: Fail(what, path, EISDIR);
+    case S_IFCHR:
+    case S_IFBLK: Fail(what, path, Refusal::Device);
+    case S_IFIFO: Fail(what, path, Refusal::Pipe);
+    case S_IFSOCK: Fail(what, path, Refusal::Socket);
+    default: Fail(what, path, ELOOP);
+    }
 }
 
 }  // namespace workbook

@@ -21,5 +21,7 @@ const std::error_category& RefusalCategory();
 // Throws std::system_error "<what> \"<path>\": <reason>".
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error);
 [[noreturn]] void Fail(const std::string& what, const std::string& path, Refusal refusal);
+// Throws for a name that a file of that mode (no regular file) takes: a folder, a device, a pipe, a socket.
+[[noreturn]] void FailNotAFile(const std::string& what, const std::string& path, unsigned mode);
 
 }  // namespace workbook

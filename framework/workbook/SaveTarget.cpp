@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "framework/workbook/SaveFailure.h"
@@ -34,15 +35,7 @@ void CheckReplaceable(const std::string& path)
         if (errno == ENOENT) return;
         Fail(what, path, errno);
     }
-    switch (info.st_mode & S_IFMT) {
-    case S_IFREG: break;
-    case S_IFDIR: Fail(what, path, EISDIR);
-    case S_IFCHR:
-    case S_IFBLK: Fail(what, path, Refusal::Device);
-    case S_IFIFO: Fail(what, path, Refusal::Pipe);
-    case S_IFSOCK: Fail(what, path, Refusal::Socket);
-    default: Fail(what, path, ELOOP);
-    }
+    if (!S_ISREG(info.st_mode)) FailNotAFile(what, path, info.st_mode);
     // Root may write every file, so for root a file whose owner took away their own write permission counts
     // as read-only.
     if (::geteuid() == 0) {
@@ -52,13 +45,39 @@ void CheckReplaceable(const std::string& path)
     }
 }
 
-bool SameFile(const std::string& a, const std::string& b)
+namespace {
+
+bool SameInode(const std::string& a, const std::string& b)
 {
-    if (a == b) return true;
     struct stat first {};
     struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+std::pair<std::string, std::string> FolderAndName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b) return true;
+    if (Exists(a) || Exists(b)) return SameInode(a, b);
+    // Neither is on the disk yet: one name in one folder, however the folder is spelled ("dir/./x", "sub/../x").
+    const auto [folderA, nameA] = FolderAndName(a);
+    const auto [folderB, nameB] = FolderAndName(b);
+    return !nameA.empty() && nameA == nameB && SameInode(folderA, folderB);
 }
 
 }  // namespace workbook

@@ -14,7 +14,7 @@ std::string FinalTarget(const std::string& path);
 // a device, a named pipe, a socket) or is one that the user may not write; a missing path passes.
 void CheckReplaceable(const std::string& path);
 
-// Whether both paths name one existing file, or are the same path.
+// Whether both paths name one file: one existing file, or one name in one folder that holds neither yet.
 bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace workbook

@@ -1,6 +1,8 @@
 #include "framework/workbook/WorkbookFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +31,20 @@ int RenameKeepingTarget(const std::string& from, const std::string& to)
 
 }  // namespace
 
+FileStamp StampFrom(const struct stat& info)
+{
+    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return StampFrom(info);
+}
+
 ExistingFile ReadExisting(const std::string& path)
 {
     ExistingFile file;
@@ -55,7 +71,16 @@ ExistingFile ReadExisting(const std::string& path)
         if (got > 0) {
             file.bytes.append(buffer, static_cast<std::size_t>(got));
         } else if (got == 0) {
-            file.state = ExistingFile::State::Read;
+            struct stat read {};
+            if (file.bytes.empty()) {
+                file.state = ExistingFile::State::Absent;
+            } else if (::fstat(fd, &read) != 0) {
+                file.reason = std::strerror(errno);
+                file.bytes.clear();
+            } else {
+                file.state = ExistingFile::State::Read;
+                file.stamp = StampFrom(read);
+            }
             break;
         } else if (errno != EINTR) {
             file.reason = std::strerror(errno);
@@ -88,7 +113,16 @@ std::string NameBeside(const std::string& path, int n)
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     auto dot = path.rfind('.');
     if (dot == std::string::npos || dot <= nameStart) dot = path.size();
-    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+    const std::string mark = " (" + std::to_string(n) + ")";
+    std::string stem = path.substr(nameStart, dot - nameStart);
+    const std::string extension = path.substr(dot);
+    if (stem.size() + mark.size() + extension.size() > NAME_MAX) {
+        std::size_t keep = NAME_MAX > mark.size() + extension.size() ? NAME_MAX - mark.size() - extension.size() : 0;
+        keep = std::min(keep, stem.size());
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+        stem.resize(keep);
+    }
+    return path.substr(0, nameStart) + stem + mark + extension;
 }
 
 }  // namespace workbook

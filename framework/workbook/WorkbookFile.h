@@ -2,26 +2,42 @@
 // that must be kept as it is.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace workbook {
+
+// What tells one version of a file from another: a save replaces the file, and any write changes its times.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modified = -1, changed = -1;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path, or nothing when it cannot be had.
+std::optional<FileStamp> StampOf(const std::string& path);
+FileStamp StampFrom(const struct stat& info);
 
 struct ExistingFile {
     enum class State { Absent, Read, Unreadable };
     State state = State::Absent;
     std::string bytes;   // when Read
     std::string reason;  // when Unreadable
+    FileStamp stamp;     // when Read: of the version read
 };
 
-// Reads the whole file at the UTF-8 path. Absent only when nothing is there; anything that is there but cannot be
-// read whole (no permission, a folder, a device, a read error) is Unreadable.
+// Reads the whole file at the UTF-8 path. Absent when nothing is there or the file is empty (a save about to write
+// it); anything that is there but cannot be read whole (no permission, a folder, a device, a read error) is
+// Unreadable.
 ExistingFile ReadExisting(const std::string& path);
 
 // Moves the file to "<path>.damaged", or ".damaged.2" up to ".damaged.999", never over an existing file.
 // Returns the new name, or empty when the file stays where it is.
 std::string SetAside(const std::string& path);
 
-// "stats.xls" with n = 2 is "stats (2).xls", in the same folder.
+// "stats.xls" with n = 2 is "stats (2).xls", in the same folder; a long name is shortened (between characters)
+// so that the new one is still a legal name.
 std::string NameBeside(const std::string& path, int n);
 
 }  // namespace workbook

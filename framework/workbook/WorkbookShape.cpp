@@ -1,5 +1,7 @@
 #include "framework/workbook/WorkbookShape.h"
 
+#include <vector>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -25,17 +27,21 @@ constexpr struct {
 
 bool Named(const DOMNode* node, const char16_t* name) { return XMLString::equals(node->getNodeName(), name); }
 
-std::string MisplacedIn(const DOMNode* element, const DOMNode* root)
+// The walk knows each element's parent: asking the document for it costs a cast per call.
+std::string MisplacedIn(const DOMNode* element, const DOMNode* parent, const DOMNode* root)
 {
-    const DOMNode* parent = element->getParentNode();
     for (const auto& rule : kNesting) {
         if (!Named(element, rule.element)) continue;
-        const bool placed = rule.parent == nullptr
-                                ? parent == root
-                                : parent->getNodeType() == DOMNode::ELEMENT_NODE && Named(parent, rule.parent);
+        const bool placed = rule.parent == nullptr ? parent == root : Named(parent, rule.parent);
         return placed ? std::string() : rule.text;
     }
     return {};
+}
+
+const DOMNode* ElementFrom(const DOMNode* node)
+{
+    while (node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE) node = node->getNextSibling();
+    return node;
 }
 
 }  // namespace
@@ -45,30 +51,30 @@ std::string ShapeFault(const DOMDocument& document)
     const DOMElement* root = document.getDocumentElement();
     if (root == nullptr || !Named(root, u"Workbook")) return "its root element is not a Workbook";
 
-    // A walk without recursion: the document may be as deep as the parser allowed.
+    // A walk without recursion (the document may be as deep as the parser allowed) that keeps the chain of
+    // parents itself.
+    std::vector<const DOMNode*> parents;
     const DOMNode* node = root;
-    int depth = 1;
     while (node != nullptr) {
-        if (depth > kMaxDepth) return "its elements nest deeper than " + std::to_string(kMaxDepth) + " levels";
-        if (std::string fault = MisplacedIn(node, root); !fault.empty()) return "it holds " + fault;
-
-        const DOMNode* child = node->getFirstChild();
-        while (child != nullptr && child->getNodeType() != DOMNode::ELEMENT_NODE) child = child->getNextSibling();
-        if (child != nullptr) {
+        if (parents.size() + 1 > static_cast<std::size_t>(kMaxDepth)) {
+            return "its elements nest deeper than " + std::to_string(kMaxDepth) + " levels";
+        }
+        if (!parents.empty()) {
+            if (std::string fault = MisplacedIn(node, parents.back(), root); !fault.empty()) return "it holds " + fault;
+        }
+        if (const DOMNode* child = ElementFrom(node->getFirstChild())) {
+            parents.push_back(node);
             node = child;
-            ++depth;
             continue;
         }
         // Up until an element has a next sibling element.
-        while (node != nullptr && node != root) {
-            const DOMNode* next = node->getNextSibling();
-            while (next != nullptr && next->getNodeType() != DOMNode::ELEMENT_NODE) next = next->getNextSibling();
-            if (next != nullptr) {
+        while (node != root) {
+            if (const DOMNode* next = ElementFrom(node->getNextSibling())) {
                 node = next;
                 break;
             }
-            node = node->getParentNode();
-            --depth;
+            node = parents.back();
+            parents.pop_back();
         }
         if (node == root) break;
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <cstring>
 #include <functional>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +21,8 @@
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/SaveReason.h"
 #include "platform/text/Utf8.h"
+#include "support/ScopedState.h"
+#include "support/Waiting.h"
 
 extern char** environ;
 
@@ -58,36 +62,48 @@ mode_t Mode(const fs::path& path)
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
-// A saver process: its pid and the file its standard output goes to.
+// A saver process: its pid and the files its standard output and error go to.
 struct Saver {
     pid_t pid = -1;
     fs::path output;
+    fs::path errors;
 };
 
+// folder: the saver's current folder, or empty for the test's; signals: where its first save waits for a go.
 Saver SpawnSaver(const std::vector<std::string>& prefix, const fs::path& file, const std::string& pupil,
-                 const std::string& tag, int seconds, const fs::path& output)
+                 const std::string& tag, int seconds, const fs::path& output, const fs::path& folder = {},
+                 const fs::path& signals = {})
 {
     std::vector<std::string> argv = prefix;
     argv.insert(argv.end(), {IM_WORKBOOK_SAVER, file.string(), pupil, tag, std::to_string(seconds)});
+    if (!signals.empty()) argv.push_back(signals.string());
     std::vector<char*> args;
     for (auto& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Saver saver{-1, output};
+    const fs::path errors = output.string() + ".err";
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    Saver saver{-1, output, errors};
     if (::posix_spawn(&saver.pid, args[0], &actions, nullptr, args.data(), environ) != 0) saver.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return saver;
 }
 
-// Waits for the saver to end; its exit status (-1 when it did not exit) and what it printed.
-std::pair<int, std::string> Finish(const Saver& saver)
+// Waits for the saver to end; its exit status (-1 when it did not exit) and what it printed. Its output files are
+// removed; with errors, its standard error is kept there.
+std::pair<int, std::string> Finish(const Saver& saver, std::string* errors = nullptr)
 {
     int status = 0;
-    if (saver.pid < 0 || ::waitpid(saver.pid, &status, 0) != saver.pid || !WIFEXITED(status)) return {-1, ""};
+    const bool exited = saver.pid >= 0 && ::waitpid(saver.pid, &status, 0) == saver.pid && WIFEXITED(status);
     std::string printed = ReadFile(saver.output);
     while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    if (errors != nullptr) *errors = ReadFile(saver.errors);
+    fs::remove(saver.output);
+    fs::remove(saver.errors);
+    if (!exited) return {-1, printed};
     return {WEXITSTATUS(status), printed};
 }
 
@@ -192,7 +208,6 @@ TEST(WorkbookSave, FourCopiesSavingAtOnceLoseNoRow)
     std::map<std::string, int> saved;
     for (std::size_t i = 0; i < savers.size(); ++i) {
         const auto [status, printed] = Finish(savers[i]);
-        fs::remove(savers[i].output);
         ASSERT_EQ(status, 0) << printed;
         saved[copies[i].second] = std::stoi(printed);
         EXPECT_GT(saved[copies[i].second], 1);
@@ -209,49 +224,102 @@ TEST(WorkbookSave, FourCopiesSavingAtOnceLoseNoRow)
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }
 
-TEST(WorkbookSave, ALockHeldTooLongFailsTheSaveAndItsRowsWaitForTheNext)
+TEST(WorkbookSave, ALockHeldTooLongSendsTheRowsBesideWhereLaterSavesFollowThem)
 {
     TempDir dir;
+    fs::create_directory(dir / "here");
+    const testing_support::WorkingFolder here(dir / "here");
     const auto file = dir / "stats.xls";
+    const auto beside = dir / "stats (2).xls";
     IMWorkbook book(Wide(file), L"Аня");
     AddRows(book, L"a", 0, 1);
     book.Save(L"");
     const std::string before = ReadFile(file);
     AddRows(book, L"a", 1, 2);
-
-    const std::string lockFile = workbook::FileLock::LockFileOf(file.string());
-    const int held = ::open(lockFile.c_str(), O_RDONLY | O_CREAT, 0644);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    EXPECT_EQ(ReasonOf([&] { book.Save(L""); }), "файл занят другой копией программы");
-    EXPECT_EQ(ReadFile(file), before);
-    ::unlink(lockFile.c_str());
-    ::close(held);
-
+    {
+        const workbook::FileLock held(file.string());
+        book.Save(L"");
+    }
+    EXPECT_EQ(ReadFile(file), before) << "the locked file is not touched";
+    EXPECT_EQ(Rows(beside).at("Аня"), Expected("a", 1, 2));
+    EXPECT_EQ(WidenString(book), Wide(beside));
+    AddRows(book, L"a", 2, 3);
     book.Save(L"");
-    EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 2));
+    EXPECT_EQ(Rows(beside).at("Аня"), Expected("a", 1, 3));
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST(WorkbookSave, NamesOfEveryLegalLengthAreSaved)
 {
-    for (const std::size_t bytes : {244u, 250u, 254u, 255u}) {
-        SCOPED_TRACE(bytes);
+    // Rows that found no name beside would go to the current folder.
+    TempDir elsewhere;
+    fs::create_directory(elsewhere / "here");
+    const testing_support::WorkingFolder here(elsewhere / "here");
+    for (const char* letter : {"ж", "x"}) {
+        for (const std::size_t bytes : {244u, 250u, 251u, 254u, 255u}) {
+            SCOPED_TRACE(std::string(letter) + " " + std::to_string(bytes));
+            TempDir dir;
+            std::string name;
+            while (name.size() + std::strlen(letter) <= bytes - 4) name += letter;
+            while (name.size() < bytes - 4) name += "x";
+            name += ".xls";
+            ASSERT_EQ(name.size(), bytes);
+            IMWorkbook book(Wide(dir / name), L"Аня");
+            AddRows(book, L"a", 0, 1);
+            book.Save(L"");
+            const auto copy = dir / ("zz" + name.substr(2));
+            book.Save(Wide(copy));
+            AddRows(book, L"a", 1, 2);
+            book.Save(L"");
+            EXPECT_EQ(Rows(dir / name).at("Аня"), Expected("a", 0, 2));
+            EXPECT_EQ(Rows(copy).at("Аня"), Expected("a", 0, 1));
+            EXPECT_EQ(wbtest::FilesIn(dir.Path()).size(), 2u);
+
+            // The name beside it, where rows go that the file cannot take, is a legal name too.
+            fs::permissions(dir / name, fs::perms::owner_read);
+            AddRows(book, L"a", 2, 3);
+            book.Save(L"");
+            const fs::path beside = platform::ToUtf8(WidenString(book));
+            EXPECT_NE(beside, dir / name);
+            EXPECT_EQ(beside.parent_path(), dir.Path());
+            EXPECT_LE(beside.filename().string().size(), 255u);
+            EXPECT_EQ(Rows(beside).at("Аня"), Expected("a", 2, 3));
+            EXPECT_EQ(Rows(dir / name).at("Аня"), Expected("a", 0, 2));
+        }
+    }
+}
+
+// Typed names that lead to the statistics file itself: its rows end there once, and a hard link, which the save
+// makes a name of its own, gets the same rows.
+TEST(WorkbookSave, SaveAsOntoTheOwnFileUnderAnotherNameKeepsItsRowsThereOnce)
+{
+    struct Case {
+        const char* name;
+        bool savedBefore;       // the statistics file is on the disk when Save As runs
+        const char* typed;      // relative to the folder
+        bool link;              // typed is made as a hard link of the statistics file
+    };
+    const Case cases[] = {
+        {"a hard link", true, "link.xls", true},
+        {"a dot in the folder, before the file exists", false, "./stats.xls", false},
+        {"through a child folder and back, before the file exists", false, "sub/../stats.xls", false},
+        {"a dot in the folder, the file existing", true, "./stats.xls", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        std::string name;
-        while (name.size() + 2 <= bytes - 4) name += "ж";
-        while (name.size() < bytes - 4) name += "x";
-        name += ".xls";
-        ASSERT_EQ(name.size(), bytes);
-        IMWorkbook book(Wide(dir / name), L"Аня");
+        fs::create_directory(dir / "sub");
+        const auto own = dir / "stats.xls";
+        const fs::path typed = dir.Path().string() + "/" + c.typed;
+        IMWorkbook book(Wide(own), L"Аня");
         AddRows(book, L"a", 0, 1);
-        book.Save(L"");
-        const auto copy = dir / ("zz" + name.substr(2));
-        book.Save(Wide(copy));
-        AddRows(book, L"a", 1, 2);
-        book.Save(L"");
-        EXPECT_EQ(Rows(dir / name).at("Аня"), Expected("a", 0, 2));
-        EXPECT_EQ(Rows(copy).at("Аня"), Expected("a", 0, 1));
-        EXPECT_EQ(wbtest::FilesIn(dir.Path()).size(), 2u);
+        if (c.savedBefore) book.Save(L"");
+        AddRows(book, L"a", 1, 3);
+        if (c.link) fs::create_hard_link(own, typed);
+        book.Save(Wide(typed));
+        book.Save(L"");  // the close
+        EXPECT_EQ(Rows(own).at("Аня"), Expected("a", 0, 3));
+        EXPECT_EQ(Rows(typed).at("Аня"), Expected("a", 0, 3));
     }
 }
 
@@ -353,7 +421,7 @@ TEST(WorkbookSave, TargetsThatNoSaveMayReplaceAreRefusedBeforeAnythingIsWritten)
     fs::permissions(own, fs::perms::owner_read);
     const std::string saved = ReadFile(own);
     AddRows(book, L"a", 1, 2);
-    EXPECT_EQ(ReasonOf([&] { book.Save(L""); }), "нет доступа");
+    EXPECT_EQ(ReasonOf([&] { book.Save(Wide(own)); }), "нет доступа");
     EXPECT_EQ(ReadFile(own), saved);
     fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     book.Save(L"");
@@ -361,7 +429,7 @@ TEST(WorkbookSave, TargetsThatNoSaveMayReplaceAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(Rows(own).at("Аня"), Expected("a", 0, 2));
 }
 
-TEST(WorkbookSave, AnUnprivilegedUserIsRefusedAReadOnlyFileAndKeepsTheModeOfAWritableOne)
+TEST(WorkbookSave, AnUnprivilegedUsersReadOnlyFileIsLeftAsItIsAndAWritableOneKeepsItsMode)
 {
     // Run as nobody, where the permission checks are the system's own.
     std::vector<std::string> prefix;
@@ -373,12 +441,12 @@ TEST(WorkbookSave, AnUnprivilegedUserIsRefusedAReadOnlyFileAndKeepsTheModeOfAWri
     struct Case {
         const char* name;
         fs::perms mode;
-        int status;
-        const char* printed;
+        const char* savedTo;  // the file that takes the row
     };
     const Case cases[] = {
-        {"read-only.xls", fs::perms::owner_read | fs::perms::group_read, 1, "Permission denied"},
-        {"group-readable.xls", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, 0, "1"},
+        {"read-only.xls", fs::perms::owner_read | fs::perms::group_read, "read-only (2).xls"},
+        {"group-readable.xls", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+         "group-readable.xls"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,17 +456,188 @@ TEST(WorkbookSave, AnUnprivilegedUserIsRefusedAReadOnlyFileAndKeepsTheModeOfAWri
         ASSERT_EQ(::chown(file.c_str(), user, group), 0);
         fs::permissions(file, c.mode);
         const auto [status, printed] = Finish(SpawnSaver(prefix, file, "Аня", "a", 0, dir.Path().string() + ".out"));
-        fs::remove(dir.Path().string() + ".out");
-        EXPECT_EQ(status, c.status) << printed;
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        const auto savedTo = dir / c.savedTo;
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_EQ(printed, "1\n" + savedTo.string());
         EXPECT_EQ(static_cast<fs::perms>(Mode(file) & 07777), c.mode);
-        if (c.status != 0) {
+        if (savedTo != file) {
             EXPECT_EQ(ReadFile(file), before);
-        } else {
-            EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
         }
+        EXPECT_EQ(Rows(savedTo).at("Аня"), Expected("a", 0, 1));
         for (const auto& name : wbtest::FilesIn(dir.Path())) EXPECT_NE(name[0], '.') << "left: " << name;
     }
+}
+
+// The file changes while a copy of the program runs as an ordinary user, who cannot override permissions as root
+// can; its close save then sends the run's rows beside the file or to the current folder, and says where.
+TEST(WorkbookSave, ACloseSaveThatCannotBeDoneSendsTheRowsBesideOrHereAndSaysWhere)
+{
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0) prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    enum class Goes { Beside, Here };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> during;
+        Goes goes;
+        bool earlierBeside;  // a file beside holds rows of an earlier such run, which it keeps
+    };
+    const Case cases[] = {
+        {"the file made read-only", [](const fs::path& dir) { fs::permissions(dir / "real" / "stats.xls", fs::perms::owner_read); },
+         Goes::Beside, true},
+        {"the file no longer readable",
+         [](const fs::path& dir) { fs::permissions(dir / "real" / "stats.xls", fs::perms::owner_write); }, Goes::Beside,
+         false},
+        {"its folder made read-only",
+         [](const fs::path& dir) {
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+             fs::permissions(dir / "real", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+         },
+         Goes::Here, false},
+        {"its link leading into a folder that is gone", [](const fs::path& dir) { fs::remove_all(dir / "real"); },
+         Goes::Beside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir here;
+        TempDir signals;
+        for (const TempDir* folder : {&dir, &here, &signals}) fs::permissions(folder->Path(), fs::perms::all);
+        fs::create_directory(dir / "real");
+        fs::permissions(dir / "real", fs::perms::all);
+        const auto own = dir / "stats.xls";
+        fs::create_symlink("real/stats.xls", own);
+        const auto end = dir / "real" / "stats.xls";
+        IMWorkbook(Wide(own), L"Ира").Save(L"");
+        const auto beside = dir / "stats (2).xls";
+        if (c.earlierBeside) {
+            IMWorkbook earlier(Wide(beside), L"Боря");
+            AddRows(earlier, L"b", 0, 1);
+            earlier.Save(L"");
+            ASSERT_EQ(::chown(beside.c_str(), user, group), 0);
+        }
+        ASSERT_EQ(::chown(end.c_str(), user, group), 0);
+        const std::string before = ReadFile(end);
+
+        const Saver saver = SpawnSaver(prefix, own, "Аня", "a", 0, signals / "out", here.Path(), signals.Path());
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready"); })) << "the saver opened";
+        c.during(dir.Path());
+        wbtest::WriteFile(signals / "go", "go");
+        std::string errors;
+        const auto [status, printed] = Finish(saver, &errors);
+        if (fs::exists(dir / "real")) fs::permissions(dir / "real", fs::perms::all);
+        fs::permissions(dir.Path(), fs::perms::all);
+
+        const fs::path savedTo = c.goes == Goes::Beside ? beside : here / "stats.xls";
+        EXPECT_EQ(status, 0) << printed << errors;
+        EXPECT_EQ(printed, "1\n" + savedTo.string());
+        EXPECT_EQ(Rows(savedTo).at("Аня"), Expected("a", 0, 1));
+        if (c.earlierBeside) {
+            EXPECT_EQ(Rows(savedTo).at("Боря"), Expected("b", 0, 1));
+        }
+        if (fs::exists(end)) {
+            EXPECT_EQ(ReadFile(end), before) << "the file in the way is untouched";
+        }
+        EXPECT_NE(errors.find("this run's rows were saved to \"" + savedTo.string() + "\""), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(own.string()), std::string::npos) << "the file that failed, with its folder: " << errors;
+    }
+}
+
+namespace {
+
+// Sees, through inotify, a file read whole and then opened again: a copy that read the workbook and then came to
+// save it. (Two opens in a row could reach the watch as one event.)
+class OpenWatch {
+public:
+    explicit OpenWatch(const fs::path& file) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0) ::inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool OpenedAfterReading()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_CLOSE_NOWRITE) m_read = true;
+                if ((event->mask & IN_OPEN) && m_read) m_openedAfter = true;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_openedAfter;
+    }
+
+private:
+    int m_fd;
+    bool m_read = false;
+    bool m_openedAfter = false;
+};
+
+}  // namespace
+
+// A teacher's account and a pupil's account share one statistics file through their group. The teacher's saves run
+// under umask 077, and an earlier version left its lock file private beside the file: the pupil's save still waits
+// for the teacher's and then goes into the file itself.
+TEST(WorkbookSave, TwoAccountsSharingAGroupWritableFileTakeTurns)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    const std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                             "--"};
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), 0, 65534), 0);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_all);
+    const auto file = dir / "stats.xls";
+    const mode_t umaskBefore = ::umask(077);
+    {
+        IMWorkbook first(Wide(file), L"Ира");
+        AddRows(first, L"i", 0, 1);
+        first.Save(L"");
+    }
+    ASSERT_EQ(::chown(file.c_str(), 0, 65534), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write);
+    wbtest::WriteFile(dir / ".stats.xls.lock", "");
+    fs::permissions(dir / ".stats.xls.lock", fs::perms::owner_read | fs::perms::owner_write);
+
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 1, 2);
+    Saver saver;
+    {
+        const workbook::FileLock teachersSave(file.string());
+        OpenWatch watch(file);
+        saver = SpawnSaver(prefix, file, "Аня", "a", 0, dir.Path().string() + ".out");
+        // Its workbook read, then its save at the lock: released only then, so the save finds it held.
+        EXPECT_TRUE(testing_support::WaitUntil([&] {
+            siginfo_t ended{};
+            return watch.OpenedAfterReading() ||
+                   (::waitid(P_PID, saver.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == saver.pid);
+        }));
+        EXPECT_TRUE(watch.OpenedAfterReading()) << "the pupil's save ended without waiting";
+    }
+    std::string errors;
+    const auto [status, printed] = Finish(saver, &errors);
+    teacher.Save(L"");
+    ::umask(umaskBefore);
+
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_EQ(printed, "1\n" + file.string());
+    const auto rows = Rows(file);
+    EXPECT_EQ(rows.at("Ира"), Expected("i", 0, 2));
+    EXPECT_EQ(rows.at("Аня"), Expected("a", 0, 1));
+    EXPECT_EQ(Mode(file) & 07777, 0660u);
+    EXPECT_FALSE(fs::exists(dir / "stats (2).xls"));
 }
 
 TEST(WorkbookSave, ReasonsOutsideTheTableAreQuotedAfterARussianWord)

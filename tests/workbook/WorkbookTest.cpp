@@ -197,7 +197,7 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
     };
     const Case cases[] = {
         {"truncated", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"><Table><Row>"},
-        {"empty", ""},
+        {"empty", ""},  // the file a save about to write it makes first: taken for none, nothing set aside
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"entity bomb", EntityBomb()},
@@ -222,11 +222,16 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         book.AddRow(L"a", L"1", L"Number");
         book.Save(L"");
 
-        EXPECT_EQ(ReadFile(dir / "stats.xls.damaged.2"), c.bytes);
         EXPECT_EQ(ReadFile(dir / "stats.xls.damaged"), "an earlier one");
         const std::wstring log = platform::DebugLog::Instance().Text();
-        EXPECT_NE(log.find(L"is damaged"), std::wstring::npos) << platform::ToUtf8(log);
-        EXPECT_NE(log.find(L"stats.xls.damaged.2"), std::wstring::npos);
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(dir / "stats.xls.damaged.2"));
+            EXPECT_EQ(log.find(L"is damaged"), std::wstring::npos) << platform::ToUtf8(log);
+        } else {
+            EXPECT_EQ(ReadFile(dir / "stats.xls.damaged.2"), c.bytes);
+            EXPECT_NE(log.find(L"is damaged"), std::wstring::npos) << platform::ToUtf8(log);
+            EXPECT_NE(log.find(L"stats.xls.damaged.2"), std::wstring::npos);
+        }
         const auto sheets = ReadSheets(ReadFile(file));
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0].rows, (std::vector<Row>{DataRow("a", "1", "Number")}));
