@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <optional>
@@ -19,7 +21,9 @@
 #include "framework/workbook/IMWorkbookInterface.h"
 #include "platform/core/DebugLog.h"
 #include "platform/text/Utf8.h"
+#include "support/CapturedStderr.h"
 #include "support/ScopedState.h"
+#include "workbook/SchoolYear.h"
 #include "workbook/WorkbookSupport.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +36,7 @@ const std::string kCallsCaption = "Количество дополнительн
 const std::string kTimeCaption = "Общее время работы с упражнением. с.";
 using exercise_testing::kMenuClose;
 
+using testing_support::CapturedStderr;
 using testing_support::ScopedEnv;
 
 enum FinishButton { kPrint, kSaveAs, kRetry, kClose, kExit };
@@ -81,7 +86,15 @@ protected:
     }
     void BeforeStartScreen() override
     {
-        if (plainFileForFolder) wbtest::WriteFile(Folder(), "not a folder");
+        if (folderInTheWay) folderInTheWay(Folder());
+        if (schoolYearPupils > 0) {
+            fs::create_directories(Folder());
+            const std::string year = wbtest::SchoolYear(
+                Data(), schoolYearPupils, [](const std::wstring& path, const std::wstring& name) {
+                    return OpenWorkbook(path, name);
+                });
+            wbtest::WriteFile(StatisticsFile(), year);
+        }
     }
 
     fs::path Data() const { return dataHome->Path(); }
@@ -192,7 +205,8 @@ protected:
     }
 
     std::u32string pupil = U"Маша";
-    bool plainFileForFolder = false;
+    std::function<void(const fs::path& folder)> folderInTheWay;  // puts something where the folder belongs
+    int schoolYearPupils = 0;  // the statistics file holds a school year of that many pupils at the start
     bool startByButton = false;
 };
 
@@ -257,21 +271,45 @@ TEST_F(StatisticsTest, AnEmptyNameKeepsNoStatisticsAnywhere)
     EXPECT_TRUE(wbtest::FilesIn(Data()).empty());
 }
 
-TEST_F(StatisticsTest, APlainFileWhereTheFolderBelongsSendsTheRowsToTheCurrentFolder)
+TEST_F(StatisticsTest, WhatStandsWhereTheFolderBelongsIsLeftAndTheRowsGoToTheCurrentFolderAsTheTerminalIsTold)
 {
-    wbtest::TempDir classroom;
-    const CurrentFolder inClassroom(classroom.Path());
-    plainFileForFolder = true;
-    TearDown();
-    SetUp();
-    RunThePictures();
-    EXPECT_TRUE(ClickFinish(kClose));
-    const auto sheets = Sheets(classroom / kFileName);
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0].name, "Маша");
-    ExpectWholeRun(sheets[0].rows);
-    EXPECT_EQ(wbtest::ReadFile(Folder()), "not a folder") << "the file in the folder's place is left alone";
-    EXPECT_EQ(DebugText().find(L"not saved"), std::wstring::npos) << platform::ToUtf8(DebugText());
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> inTheWay;
+    };
+    const Case cases[] = {
+        {"a plain file", [](const fs::path& folder) { wbtest::WriteFile(folder, "not a folder"); }},
+        {"a link that leads nowhere", [](const fs::path& folder) { fs::create_symlink("nowhere", folder); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wbtest::TempDir classroom;
+        const CurrentFolder inClassroom(classroom.Path());
+        CapturedStderr terminal;
+        folderInTheWay = c.inTheWay;
+        TearDown();
+        SetUp();
+        RunThePictures();
+        EXPECT_TRUE(ClickFinish(kClose));
+        const auto sheets = Sheets(classroom / kFileName);
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0].name, "Маша");
+        ExpectWholeRun(sheets[0].rows);
+        if (fs::is_symlink(Folder())) {
+            EXPECT_EQ(fs::read_symlink(Folder()), "nowhere") << "the link is left as it is";
+            EXPECT_FALSE(fs::exists(Data() / "nowhere"));
+        } else {
+            EXPECT_EQ(wbtest::ReadFile(Folder()), "not a folder") << "the file in the folder's place is left alone";
+        }
+        const std::string said = terminal.Text();
+        const std::string told = "the statistics go to \"" + (classroom / kFileName).string() + "\"";
+        EXPECT_NE(said.find(told), std::string::npos) << said;
+        EXPECT_EQ(said.find(told), said.rfind(told)) << "once: " << said;
+        EXPECT_NE(said.find(Folder().string()), std::string::npos) << "the folder that could not be used: " << said;
+        EXPECT_EQ(DebugText().find(L"not saved"), std::wstring::npos) << platform::ToUtf8(DebugText());
+    }
+    folderInTheWay = nullptr;
 }
 
 TEST_F(StatisticsTest, ANamelessStartAfterANamedOneSavesTheEarlierWorkbookAndRecordsNothing)
@@ -485,19 +523,97 @@ TEST_F(StatisticsTest, ANewStartWithANameSavesTheWorkbookItReplaces)
     ExpectStartRow(SheetOf(sheets, "Петя")->rows[0]);
 }
 
-TEST_F(StatisticsTest, ASaveThatFailsAtTheCloseEndsTheProgramNormallyAndSaysWhatWasLost)
+TEST_F(StatisticsTest, ACloseSaveThatCannotBeDoneSendsTheRowsBesideAndTellsTheTerminalWhere)
 {
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would hide a notice turned into it";
     // A folder where the file should be: no rename can replace it.
     fs::create_directory(StatisticsFile());
-    EXPECT_TRUE(CloseThroughTheMenu());
-    const std::wstring said = DebugText();
-    EXPECT_NE(said.find(L"The statistics of \"Маша\" were not saved to \"" +
-                        platform::FromUtf8(StatisticsFile().string()) + L"\""),
-              std::wstring::npos)
-        << platform::ToUtf8(said);
-    EXPECT_NE(said.find(L"Is a directory"), std::wstring::npos);
+    CapturedStderr terminal;
+    EXPECT_TRUE(CloseThroughTheMenu()) << "the program ends normally";
+    const std::string said = terminal.Text();
+    const fs::path beside = Folder() / "04829 Игра «Кримбель» (2).xls";
+    EXPECT_NE(said.find("\"" + StatisticsFile().string() + "\" could not be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
+    EXPECT_NE(said.find("this run's rows were saved to \"" + beside.string() + "\""), std::string::npos) << said;
     EXPECT_TRUE(fs::is_directory(StatisticsFile()));
-    EXPECT_EQ(wbtest::FilesIn(Folder()), std::vector<std::string>{kFileName}) << "no temporary file stays";
+    const auto sheets = Sheets(beside);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Маша");
+    ASSERT_EQ(sheets[0].rows.size(), 1u);
+    ExpectStartRow(sheets[0].rows[0]);
+    EXPECT_EQ(wbtest::FilesIn(Folder()), (std::vector<std::string>{beside.filename().string(), kFileName}))
+        << "no temporary file stays";
+}
+
+// Counts the saves that reach the real workbook.
+class CountingSaves final : public IMWorkbookInterface {
+public:
+    CountingSaves(IMWorkbookInterface* real, int& saves) : m_real(real), m_saves(saves) {}
+    void AddRow(std::wstring caption, std::wstring value, std::wstring type) override
+    {
+        m_real->AddRow(std::move(caption), std::move(value), std::move(type));
+    }
+    void AddEmptyRow() override { m_real->AddEmptyRow(); }
+    void Save(std::wstring path) override
+    {
+        ++m_saves;
+        m_real->Save(std::move(path));
+    }
+    void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
+    std::wstring FileName() const override { return m_real->FileName(); }
+
+private:
+    std::unique_ptr<IMWorkbookInterface> m_real;
+    int& m_saves;
+};
+
+TEST_F(StatisticsTest, ASessionOfFiveNamedStartsSavesOnceAtTheClose)
+{
+    const std::u32string others[] = {U"Петя", U"Вова", U"Катя", U"Оля"};
+    for (const std::u32string& name : others) {
+        Key(VK_F12);
+        EXPECT_FALSE(Click(exercise_testing::kMenuRetry));
+        backend->Text(name);
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+    }
+    int saves = 0;
+    IMWorkbookInterface*& workbook = WorkbookSlot::Of(*app);
+    ASSERT_NE(workbook, nullptr);
+    workbook = new CountingSaves(workbook, saves);
+    EXPECT_TRUE(CloseThroughTheMenu());
+    EXPECT_EQ(saves, 1);
+    const auto sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 5u);
+    for (const char* name : {"Маша", "Петя", "Вова", "Катя", "Оля"}) {
+        ASSERT_NE(SheetOf(sheets, name), nullptr) << name;
+        ASSERT_EQ(SheetOf(sheets, name)->rows.size(), 1u) << name;
+    }
+}
+
+// The other copy is a second workbook on the same file in this process, closing at the same moment on a thread.
+TEST_F(StatisticsTest, TwoCopiesClosingTogetherOnASchoolYearsFileKeepBothRuns)
+{
+    schoolYearPupils = 300;
+    TearDown();
+    SetUp();
+    schoolYearPupils = 0;
+    std::unique_ptr<IMWorkbookInterface> other = OpenWorkbook(platform::FromUtf8(StatisticsFile().string()), L"Боря");
+    wbtest::AddRun(*other);
+    RunThePictures();
+    auto othersClose = std::async(std::launch::async, [&] { other->Save(L""); });
+    EXPECT_TRUE(ClickFinish(kClose));
+    EXPECT_NO_THROW(othersClose.get());
+
+    const auto sheets = Sheets(StatisticsFile());
+    EXPECT_EQ(sheets.size(), 302u);
+    ASSERT_NE(SheetOf(sheets, "Маша"), nullptr);
+    ExpectWholeRun(SheetOf(sheets, "Маша")->rows);
+    ASSERT_NE(SheetOf(sheets, "Боря"), nullptr);
+    EXPECT_EQ(SheetOf(sheets, "Боря")->rows.size(), 7u);
+    ASSERT_NE(SheetOf(sheets, "Ученик 299"), nullptr);
+    EXPECT_EQ(SheetOf(sheets, "Ученик 299")->rows.size(), 70u);
+    EXPECT_EQ(wbtest::FilesIn(Folder()), std::vector<std::string>{kFileName}) << "no run went beside the file";
 }
 
 TEST_F(StatisticsTest, PrintPrintsTheHeaderAndTheRowsOnTheChosenPrinter)

@@ -11,6 +11,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Printing.h"
+#include "support/CapturedStderr.h"
 
 using wbtest::PrivateCupsd;
 
@@ -251,4 +252,28 @@ TEST(Printers, AWorkbookPrintArrivesAsThePrintJobWithItsPages)
             EXPECT_EQ(pdf.LineAt(1, lineY(1)), "Последняя 99");
         }
     }
+}
+
+TEST(Printers, AJobTheQueueRefusesIsToldOnStandardError)
+{
+    if (testing_support::CapturedStderr::DebugOutputShown()) {
+        GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    }
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    std::string output;
+    ASSERT_EQ(wbtest::Run({"cupsreject", PrivateCupsd::kQueue}, {}, &output), 0) << output;
+
+    wbtest::TempDir dir;
+    IMWorkbook book(platform::FromUtf8((dir / "stats.xls").string()), L"Иван");
+    book.AddRow(L"Строка", L"1", L"Number");
+    const testing_support::CapturedStderr terminal;
+    HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    book.Print(dc, {{L"Ученик", L"Иван"}});
+    DeleteDC(dc);
+    const std::string said = terminal.Text();
+    EXPECT_NE(said.find("Printing to \"" + std::string(PrivateCupsd::kQueue) + "\" failed: "), std::string::npos)
+        << said;
+    EXPECT_TRUE(cupsd.JobTitles().empty());
 }
