@@ -223,7 +223,7 @@ TEST(WorkbookSave, ALockHeldTooLongFailsTheSaveAndItsRowsWaitForTheNext)
     const int held = ::open(lockFile.c_str(), O_RDONLY | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    EXPECT_EQ(ReasonOf([&] { book.Save(L""); }), "файл занят другой копией программы");
+    EXPECT_EQ(ReasonOf([&] { book.Save(L""); }), "файл занят копией программы");
     EXPECT_EQ(ReadFile(file), before);
     ::unlink(lockFile.c_str());
     ::close(held);
@@ -321,10 +321,10 @@ TEST(WorkbookSave, TargetsThatNoSaveMayReplaceAreRefusedBeforeAnythingIsWritten)
         const char* reason;
     };
     const Case cases[] = {
-        {device, "это имя занято устройством, а не файлом"},
-        {(dir / "link-to-null").string(), "это имя занято устройством, а не файлом"},
-        {(dir / "pipe").string(), "это имя занято каналом, а не файлом"},
-        {(dir / "socket").string(), "это имя занято сокетом, а не файлом"},
+        {device, "это устройство, а не файл"},
+        {(dir / "link-to-null").string(), "это устройство, а не файл"},
+        {(dir / "pipe").string(), "это канал, а не файл"},
+        {(dir / "socket").string(), "это сокет, а не файл"},
         {(dir / "folder").string(), "это имя занято папкой"},
         {(dir / "folder").string() + "/", "это имя занято папкой"},
         {(dir / ".").string(), "это имя занято папкой"},
