@@ -133,7 +133,7 @@ long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
         SaveStatisticsAs(dialog->GetFileName());
     } catch (const std::exception& e) {
         platform::Notice(L"Save As: " + statistics_detail::Reason(e) + L"\n");
-        dialog->ShowMessage(L"Не сохранено: " + workbook::TeacherReason(e));
+        dialog->ShowMessage(workbook::NotSavedMessage(e));
         return 0;
     }
     dialog->Close();

@@ -17,9 +17,12 @@ public:
     IMConnection ConnectOk(const IMMouseSignal::slot_type& slot);
     void SetFileName(std::wstring name);
     std::wstring GetFileName() const;
-    // A short line under the name, such as why the last Save failed; empty hides it.
+    // A short text under the name, such as why the last Save failed, on up to two lines (cut short with an
+    // ellipsis beyond); empty hides it.
     void ShowMessage(const std::wstring& text);
     std::wstring GetMessage() const;
+    // Null until the first message.
+    IMStaticPictureBase<IMTextView>* GetMessageLabel() const { return m_message; }
 
     IMEditBar* GetEditBar() const { return m_editBar; }
     IMButtonBase<IMStateView>* GetOkButton() const { return m_okButton; }

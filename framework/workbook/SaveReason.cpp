@@ -12,6 +12,7 @@ namespace workbook {
 
 namespace {
 
+// Each short enough for one line of the Save As panel after "Не сохранено: ", where it is read at a glance.
 const wchar_t* FromTable(int error)
 {
     static const std::pair<int, const wchar_t*> kTable[] = {
@@ -40,10 +41,10 @@ const wchar_t* FromTable(int error)
 const wchar_t* FromRefusals(Refusal refusal)
 {
     switch (refusal) {
-    case Refusal::Device: return L"это имя занято устройством, а не файлом";
-    case Refusal::Pipe: return L"это имя занято каналом, а не файлом";
-    case Refusal::Socket: return L"это имя занято сокетом, а не файлом";
-    case Refusal::Locked: return L"файл занят другой копией программы";
+    case Refusal::Device: return L"это устройство, а не файл";
+    case Refusal::Pipe: return L"это канал, а не файл";
+    case Refusal::Socket: return L"это сокет, а не файл";
+    case Refusal::Locked: return L"файл занят копией программы";
     }
     return nullptr;
 }
@@ -71,5 +72,7 @@ std::wstring TeacherReason(const std::exception& failure)
     if (text != nullptr) return text;
     return L"ошибка системы (" + platform::FromUtf8(code.message()) + L")";
 }
+
+std::wstring NotSavedMessage(const std::exception& failure) { return L"Не сохранено: " + TeacherReason(failure); }
 
 }  // namespace workbook

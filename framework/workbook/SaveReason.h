@@ -10,4 +10,7 @@ namespace workbook {
 // word that says it is the system's.
 std::wstring TeacherReason(const std::exception& failure);
 
+// What the Save As panel says of a save that failed: that nothing was saved, and why.
+std::wstring NotSavedMessage(const std::exception& failure);
+
 }  // namespace workbook

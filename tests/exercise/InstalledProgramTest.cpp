@@ -72,10 +72,23 @@ TEST(InstalledProgram, LaysOutItsFilesForTheDesktopAndHoldsNoPathOfTheBuild)
     Installed installed;
     ASSERT_TRUE(RunToEnd({CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", installed.prefix.Path().string()}));
 
-    const std::string entry = wbtest::ReadFile(installed.prefix / "share/applications/dotdrawing.desktop");
+    const fs::path entryPath = installed.prefix / "share/applications/dotdrawing.desktop";
+    const std::string entry = wbtest::ReadFile(entryPath);
     for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=dotdrawing\n", "\nIcon=dotdrawing\n",
                              "\nCategories=Education;"}) {
         EXPECT_TRUE(Contains(entry, line)) << line << " in\n" << entry;
+    }
+    // Menus may leave out an entry that the validator faults; its hints are advice only. It reports on standard
+    // output, which Process discards, so the shell turns that to the standard error the test reads.
+    {
+        const fs::path report = installed.prefix / "validator.txt";
+        Process validator({"/bin/sh", "-c", "exec desktop-file-validate \"$0\" 1>&2", entryPath.string()}, {},
+                          report.string());
+        const auto status = validator.WaitEnd(std::chrono::seconds(120));
+        ASSERT_TRUE(status) << validator.Describe();
+        const std::string said = wbtest::ReadFile(report);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << validator.Describe();
+        EXPECT_FALSE(Contains(said, "error:") || Contains(said, "warning:")) << said;
     }
     // A PNG whose header says 32 by 32, in the theme folder of that size.
     const std::string icon = wbtest::ReadFile(installed.prefix / "share/icons/hicolor/32x32/apps/dotdrawing.png");

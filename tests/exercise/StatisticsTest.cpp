@@ -437,7 +437,7 @@ TEST_F(StatisticsTest, SaveAsRefusesTargetsItMayNotReplaceWithTheReasonInRussian
         {Folder().string() + "/", L"Не сохранено: это имя занято папкой"},
         {"/proc/version", L"Не сохранено: нет доступа"},
         {readOnly.string(), L"Не сохранено: нет доступа"},
-        {device, L"Не сохранено: это имя занято устройством, а не файлом"},
+        {device, L"Не сохранено: это устройство, а не файл"},
     };
     RunThePictures();
     EXPECT_FALSE(ClickFinish(kSaveAs));

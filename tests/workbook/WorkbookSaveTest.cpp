@@ -389,10 +389,10 @@ TEST(WorkbookSave, TargetsThatNoSaveMayReplaceAreRefusedBeforeAnythingIsWritten)
         const char* reason;
     };
     const Case cases[] = {
-        {device, "это имя занято устройством, а не файлом"},
-        {(dir / "link-to-null").string(), "это имя занято устройством, а не файлом"},
-        {(dir / "pipe").string(), "это имя занято каналом, а не файлом"},
-        {(dir / "socket").string(), "это имя занято сокетом, а не файлом"},
+        {device, "это устройство, а не файл"},
+        {(dir / "link-to-null").string(), "это устройство, а не файл"},
+        {(dir / "pipe").string(), "это канал, а не файл"},
+        {(dir / "socket").string(), "это сокет, а не файл"},
         {(dir / "folder").string(), "это имя занято папкой"},
         {(dir / "folder").string() + "/", "это имя занято папкой"},
         {(dir / ".").string(), "это имя занято папкой"},
