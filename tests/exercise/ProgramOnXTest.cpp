@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, ProgramStart,
 TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
 {
     const std::string err = TempPath("no_display");
-    const std::string display = GetParam().set ? UnusedDisplay() : "";
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, err);
+    const auto display = GetParam().set ? std::optional(UnusedDisplay()) : std::nullopt;
+    Process program({DOTDRAWING_PATH},
+                    {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}, err);
     ASSERT_TRUE(program.Started());
     const auto status = program.WaitEnd(kPatience);
     ASSERT_TRUE(status) << "the program runs on with nothing to show: " << program.Describe();
