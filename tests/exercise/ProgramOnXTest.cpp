@@ -1,10 +1,14 @@
 // The real program on an X server: a Cyrillic name typed into the start screen with xdotool, Enter to the
 // instruction, past it with Esc, and a drag with xdotool along the fir tree's contour completes the picture. And its
-// surroundings: no display, no sound card, a termination signal, its window killed from outside, its X server gone.
+// surroundings: no display, no sound card, its pointer and icon, a termination signal, its window killed from outside,
+// its X server gone.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ScopedDataHome.h"
@@ -250,6 +255,116 @@ TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
     EXPECT_EQ(Count(lines, "ALSA"), 0) << "the sound library's own lines stay off standard error";
 }
 
+namespace {
+
+// The program's window, 0 when none is shown.
+unsigned long ProgramWindow(const PrivateXServer& x)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
+    FILE* search = popen(command.c_str(), "r");
+    if (search == nullptr) return 0;
+    unsigned long window = 0;
+    if (std::fscanf(search, "%lu", &window) != 1) window = 0;
+    pclose(search);
+    return window;
+}
+
+// The pointer as the server shows it where it stands.
+struct PointerImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<unsigned long> argb;
+    bool operator==(const PointerImage&) const = default;
+};
+
+PointerImage PointerShown(Display* display)
+{
+    PointerImage shown;
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) return shown;
+    shown.width = image->width;
+    shown.height = image->height;
+    shown.hotX = image->xhot;
+    shown.hotY = image->yhot;
+    shown.argb.assign(image->pixels, image->pixels + static_cast<std::size_t>(image->width) * image->height);
+    XFree(image);
+    return shown;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+}  // namespace
+
+// Where no desktop runs, a window that names no pointer of its own shows the root window's X.
+TEST(ProgramOnX, ItsWindowShowsTheArrowPointerAndCarriesTheProgramsIcon)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running()) << x.Failures();
+    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.Display().c_str()));
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display.get(), &eventBase, &errorBase)) << "the X server reads no pointer";
+
+    // The root window's own pointer, and the arrow as this machine's cursor theme draws it, shown there for a moment.
+    const Window root = DefaultRootWindow(display.get());
+    const PointerImage rootPointer = PointerShown(display.get());
+    const Cursor arrowCursor = XCreateFontCursor(display.get(), XC_left_ptr);
+    XDefineCursor(display.get(), root, arrowCursor);
+    XSync(display.get(), False);
+    const PointerImage arrow = PointerShown(display.get());
+    XUndefineCursor(display.get(), root);
+    XFreeCursor(display.get(), arrowCursor);
+    XSync(display.get(), False);
+    ASSERT_FALSE(arrow.argb.empty());
+    ASSERT_NE(arrow, rootPointer) << "the arrow and the root window's pointer look alike";
+    ASSERT_EQ(PointerShown(display.get()), rootPointer);
+
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
+    ASSERT_EQ(x.Shell("xdotool mousemove 400 300"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return PointerShown(display.get()) == arrow; }, kPatience,
+                          std::chrono::milliseconds(20)))
+        << (PointerShown(display.get()) == rootPointer ? "the root window's pointer shows over the window"
+                                                       : "another pointer shows over the window");
+
+    // The icon as 32-bit cardinals: width, height, then the pixels as ARGB rows.
+    const unsigned long window = ProgramWindow(x);
+    ASSERT_NE(window, 0ul);
+    const Atom iconProperty = XInternAtom(display.get(), "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display.get(), window, iconProperty, 0, 1L << 20, False, XA_CARDINAL, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+    ASSERT_EQ(type, XA_CARDINAL) << "the window carries no icon";
+    ASSERT_EQ(format, 32);
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    const auto icon = assets_test::DecodePng(assets_test::Resource(14, 500));
+    ASSERT_TRUE(icon.ok);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(values[0], static_cast<unsigned long>(icon.width));
+    EXPECT_EQ(values[1], static_cast<unsigned long>(icon.height));
+    ASSERT_EQ(count, 2 + static_cast<unsigned long>(icon.width) * icon.height);
+    int differing = 0;
+    for (int row = 0; row < icon.height; ++row) {
+        for (int column = 0; column < icon.width; ++column) {
+            const unsigned long alpha = static_cast<unsigned long>(icon.Alpha(column, row));
+            const unsigned long argb = alpha << 24 | Rgb(icon, column, row);
+            // Xlib widens each 32-bit value to a long with its sign.
+            const unsigned long shown = values[2 + static_cast<std::size_t>(row) * icon.width + column] & 0xFFFFFFFFul;
+            differing += shown == argb ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "icon pixels differ from the program's icon";
+}
+
 TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
 {
     PrivateXServer x;
@@ -274,14 +389,12 @@ bool KillItsClient(const PrivateXServer& x)
 
 bool DestroyIt(const PrivateXServer& x)
 {
-    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
-    FILE* search = popen(command.c_str(), "r");
-    if (search == nullptr) return false;
-    unsigned long window = 0;
-    const bool found = std::fscanf(search, "%lu", &window) == 1;
-    pclose(search);
+    const unsigned long window = ProgramWindow(x);
     Display* display = XOpenDisplay(x.Display().c_str());
-    if (!found || display == nullptr) return false;
+    if (window == 0 || display == nullptr) {
+        if (display != nullptr) XCloseDisplay(display);
+        return false;
+    }
     XDestroyWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);
