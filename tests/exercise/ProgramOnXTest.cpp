@@ -404,16 +404,18 @@ bool DestroyIt(const PrivateXServer& x)
 struct FromOutside {
     const char* name;
     WindowEnd end;
+    const char* told;  // what a user reads on standard error, null when nothing
 };
 
 void PrintTo(const FromOutside& p, std::ostream* out) { *out << p.name; }
 
 class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
 
-INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
-                         ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient},
-                                           FromOutside{"DestroyedByAnotherClient", &DestroyIt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowFromOutside,
+    ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient, "The window was closed from outside"},
+                      FromOutside{"DestroyedByAnotherClient", &DestroyIt, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -422,7 +424,8 @@ TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
     PrivateXServer x;
     ASSERT_TRUE(x.Running()) << x.Failures();
     const std::string err = TempPath("window_from_outside");
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
+    // What a user must know shows without the debug output.
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}, {"IM_DEBUG_OUTPUT", std::nullopt}}, err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     ASSERT_TRUE(GetParam().end(x));
     const auto status = program.WaitEnd(kPatience);
@@ -432,6 +435,9 @@ TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
     ASSERT_TRUE(status) << "still running with its window gone: " << described;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << described;
     EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
+    if (GetParam().told != nullptr) {
+        EXPECT_EQ(Count(lines, GetParam().told), 1) << described;
+    }
 }
 
 TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
@@ -439,7 +445,8 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
     for (const int signal : {SIGTERM, SIGKILL}) {
         PrivateXServer x;
         ASSERT_TRUE(x.Running()) << x.Failures();
-        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+        // What a user must know shows without the debug output.
+        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}, {"IM_DEBUG_OUTPUT", std::nullopt}});
         ASSERT_TRUE(x.WaitForWindow(program, kTitle));
         kill(x.Server().Pid(), signal);
         const auto gone = Clock::now();
@@ -449,6 +456,7 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
         ASSERT_TRUE(status) << "still running without its X server (signal " << signal << "): " << program.Describe();
         EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself: " << program.Describe();
+        EXPECT_EQ(Count(Lines(program.StderrPath()), "The display went away"), 1) << program.Describe();
         RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
         std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
     }
