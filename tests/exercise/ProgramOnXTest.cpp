@@ -572,7 +572,27 @@ struct ScreenDepth {
 
 void PrintTo(const ScreenDepth& depth, std::ostream* out) { *out << depth.name; }
 
-class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {};
+// The program on a 1366x768 screen of the case's depth, and where its window shows the frame's pixels.
+class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {
+protected:
+    ScaledScreen() : x(GetParam().screen)
+    {
+        mapping.Attach(nullptr, 800, 600);
+        mapping.Resized(1366, 768);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Running()) << x.Failures();
+        program.emplace(std::vector<std::string>{DOTDRAWING_PATH},
+                        testing_support::EnvironmentChanges{{"DISPLAY", x.Display()}});
+        ASSERT_TRUE(x.WaitForWindow(*program, kTitle));
+    }
+
+    const exercise_testing::ScopedDataHome dataHome;
+    PrivateXServer x;
+    std::optional<Process> program;
+    platform::WindowPresenter mapping;
+};
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
                          ::testing::Values(ScreenDepth{"Depth24", "1366x768x24"},
@@ -583,15 +603,6 @@ INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
 
 TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
 {
-    const exercise_testing::ScopedDataHome dataHome;
-    PrivateXServer x(GetParam().screen);
-    ASSERT_TRUE(x.Running()) << x.Failures();
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
-    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-    platform::WindowPresenter mapping;
-    mapping.Attach(nullptr, 800, 600);
-    mapping.Resized(1366, 768);
-
     // Past the start screen and the instruction to the fir tree.
     const auto canvas = assets_test::DecodePng(assets_test::Resource(10, 102));
     ASSERT_TRUE(canvas.ok);
@@ -646,4 +657,21 @@ TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
     const Screenshot repainted =
         WaitForScreen(x.Display(), [&](const Screenshot& s) { return Differing(s, drawn) == 0; });
     EXPECT_EQ(Differing(repainted, drawn), 0) << "pixels that the lines left differently from a whole repaint";
+}
+
+// Grey and dark pixels look alike whichever way the channels go: the start screen's red exit button shows them.
+TEST_P(ScaledScreen, AColouredControlKeepsItsColours)
+{
+    const auto button = assets_test::DecodePng(assets_test::Array("ExitButton"));
+    ASSERT_TRUE(button.ok);
+    const POINT at{755, 22};
+    const Screenshot shot =
+        WaitForScreen(x.Display(), [&](const Screenshot& s) { return PictureShown(s, mapping, button, at) > 0.95; });
+    EXPECT_GT(PictureShown(shot, mapping, button, at), 0.95) << "the exit button's picture never showed";
+    const RECT red = mapping.ToWindow(RECT{at.x + 2, at.y + 10, at.x + 3, at.y + 11});
+    ASSERT_LT(red.left, red.right);
+    const unsigned long shown = shot.At(static_cast<int>(red.left), static_cast<int>(red.top));
+    const long r = static_cast<long>(shown >> 16 & 0xFF), g = static_cast<long>(shown >> 8 & 0xFF),
+               b = static_cast<long>(shown & 0xFF);
+    EXPECT_TRUE(r > g + 60 && r > b + 60) << "the exit button shows " << std::hex << shown << ", not red";
 }
