@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/RawEvent.h"
@@ -12,6 +13,12 @@ namespace platform {
 
 class InputTranslator;
 
+// What the window's class asks of its look: its icon (a PNG, none when empty), and the arrow as its pointer.
+struct WindowLook {
+    std::span<const unsigned char> iconPng;
+    bool arrowCursor = false;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -20,7 +27,8 @@ public:
     virtual bool IsHeadless() const = 0;
 
     // The one window. Creation makes it hidden; the size is in client pixels.
-    virtual bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup) = 0;
+    virtual bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup,
+                              const WindowLook& look) = 0;
     virtual void ShowWindow(bool visible) = 0;
     virtual void DestroyWindow() = 0;
 

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-bool HeadlessBackend::CreateWindow(const std::wstring& title, int, int, int width, int height, bool)
+bool HeadlessBackend::CreateWindow(const std::wstring& title, int, int, int width, int height, bool, const WindowLook&)
 {
     m_hasWindow = true;
     m_visible = false;

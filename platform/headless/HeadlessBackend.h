@@ -18,7 +18,8 @@ public:
     const char* Name() const override { return "headless"; }
     bool IsHeadless() const override { return true; }
 
-    bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup) override;
+    bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup,
+                      const WindowLook& look) override;
     void ShowWindow(bool visible) override;
     void DestroyWindow() override;
 

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/core/InputTranslator.h"
 #include "platform/core/Notice.h"
@@ -23,6 +25,7 @@ Sdl2Backend::~Sdl2Backend()
 {
     WakeOnTermination(-1);
     DestroyWindow();
+    if (m_arrow != nullptr) SDL_FreeCursor(m_arrow);
     if (m_videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -79,7 +82,45 @@ void Sdl2Backend::NoDisplay()
     Notice(L"No display reachable (" + named + L"): the program needs an X or Wayland display\n");
 }
 
-bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup)
+namespace {
+
+// The icon's pixels decoded into `pixels`, which the surface borrows; null when the PNG does not decode.
+SDL_Surface* IconSurface(std::span<const unsigned char> png, std::vector<std::uint8_t>& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return nullptr;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!read) return nullptr;
+    const int width = static_cast<int>(image.width);
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, static_cast<int>(image.height), 32, width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+void Sdl2Backend::ApplyLook(const WindowLook& look)
+{
+    if (!look.iconPng.empty()) {
+        std::vector<std::uint8_t> pixels;
+        if (SDL_Surface* icon = IconSurface(look.iconPng, pixels)) {
+            SDL_SetWindowIcon(m_window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    if (look.arrowCursor) {
+        // SDL leaves its window's pointer undefined, and an X window without one shows its parent's: where no
+        // desktop runs, the root window's X.
+        if (m_arrow == nullptr) m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (m_arrow != nullptr) SDL_SetCursor(m_arrow);
+    }
+}
+
+bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup,
+                               const WindowLook& look)
 {
     if (!InitVideo()) return false;
     DestroyWindow();
@@ -107,6 +148,7 @@ bool Sdl2Backend::CreateWindow(const std::wstring& title, int x, int y, int widt
         Notice(L"SDL window: " + FromUtf8(SDL_GetError()) + L"\n");
         return false;
     }
+    ApplyLook(look);
     m_presenter.Attach(m_window, width, height);
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;

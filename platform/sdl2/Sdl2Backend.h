@@ -10,6 +10,7 @@
 #include "platform/sdl2/WindowPresenter.h"
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace platform {
@@ -22,7 +23,8 @@ public:
     const char* Name() const override { return "sdl2"; }
     bool IsHeadless() const override { return false; }
 
-    bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup) override;
+    bool CreateWindow(const std::wstring& title, int x, int y, int width, int height, bool popup,
+                      const WindowLook& look) override;
     void ShowWindow(bool visible) override;
     void DestroyWindow() override;
 
@@ -39,11 +41,13 @@ public:
 private:
     bool InitVideo();
     static void NoDisplay();
+    void ApplyLook(const WindowLook& look);
     void Translate(const SDL_Event& event, InputTranslator& translator);
 
     bool m_videoReady = false;
     std::uint32_t m_wakeEvent = 0;
     SDL_Window* m_window = nullptr;
+    SDL_Cursor* m_arrow = nullptr;
     int m_width = 0;
     int m_height = 0;
     bool m_presented = false;

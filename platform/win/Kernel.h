@@ -36,6 +36,7 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 
 // Debug output is kept in a record tests can read, and goes to standard error as UTF-8 only when the environment
-// variable IM_DEBUG_OUTPUT is set (not to 0). What a user must know goes through platform::Notice instead.
+// variable IM_DEBUG_OUTPUT is set to something other than empty or 0. What a user must know goes through
+// platform::Notice instead.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);

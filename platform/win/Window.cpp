@@ -1,5 +1,6 @@
 // Window classes and the window itself; the real window belongs to the backend.
 #include <cstring>
+#include <list>
 
 #include "platform/core/PlatformState.h"
 #include "platform/win/Kernel.h"
@@ -7,10 +8,14 @@
 
 using platform::State;
 
+// An icon stays the module's resource: the backend decodes it for the window.
+struct HICON__ {
+    HRSRC resource;
+};
+
 namespace {
 
 // Handles for objects that have no state of their own here.
-HICON__* const kIcon = reinterpret_cast<HICON__*>(static_cast<UINT_PTR>(0x10001));
 HCURSOR__* const kArrow = reinterpret_cast<HCURSOR__*>(static_cast<UINT_PTR>(0x10002));
 HGDIOBJ__* const kBlackBrush = reinterpret_cast<HGDIOBJ__*>(static_cast<UINT_PTR>(0x10003));
 
@@ -75,8 +80,16 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x
     record->menu = menu;
     const bool popup = (style & WS_POPUP) != 0;
     record->windowRect = popup ? RECT{0, 0, width, height} : RECT{x, y, x + width, y + height};
+    const WNDCLASSW& wc = found->second.wc;
+    platform::WindowLook look;
+    if (wc.hIcon != nullptr) {
+        const HRSRC icon = wc.hIcon->resource;
+        look.iconPng = {static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, icon))),
+                        SizeofResource(nullptr, icon)};
+    }
+    look.arrowCursor = wc.hCursor == kArrow;
     if (!platform::CurrentBackend().CreateWindow(record->title, record->windowRect.left, record->windowRect.top, width,
-                                                 height, popup)) {
+                                                 height, popup, look)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -161,9 +174,16 @@ BOOL DestroyMenu(HMENU menu) { return menu != nullptr ? TRUE : FALSE; }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
-    // The icon stays a resource: the backend reads it from the module when it needs it.
-    if (instance == nullptr || FindResourceW(instance, name, RT_GROUP_ICON) == nullptr) return nullptr;
-    return kIcon;
+    if (instance == nullptr) return nullptr;
+    const HRSRC resource = FindResourceW(instance, name, RT_GROUP_ICON);
+    if (resource == nullptr) return nullptr;
+    // One handle per resource, kept for the program's life as a class keeps it.
+    static std::list<HICON__> icons;
+    for (HICON__& icon : icons) {
+        if (icon.resource == resource) return &icon;
+    }
+    icons.push_back(HICON__{resource});
+    return &icons.back();
 }
 
 HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) { return name == IDC_ARROW ? kArrow : nullptr; }

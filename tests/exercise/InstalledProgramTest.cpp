@@ -128,7 +128,7 @@ TEST(InstalledProgram, AStartWithANameKeepsTheWorkbookThroughTheInstalledModuleO
         const fs::path err = data / "stderr";
         Process program({installed.Program().string()},
                         {{"DISPLAY", x.Display()}, {"XDG_DATA_HOME", data.Path().string()}, {"SDL_AUDIODRIVER", "dummy"},
-                         {"IM_DEBUG_OUTPUT", ""}},
+                         {"IM_DEBUG_OUTPUT", std::nullopt}},
                         err.string());
         ASSERT_TRUE(x.WaitForWindow(program, kTitle));
         // Keys pressed before the window can take them go nowhere: first the start screen, its exit button red.

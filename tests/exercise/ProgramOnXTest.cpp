@@ -1,10 +1,14 @@
 // The real program on an X server: a Cyrillic name typed into the start screen with xdotool, Enter to the
 // instruction, past it with Esc, and a drag with xdotool along the fir tree's contour completes the picture. And its
-// surroundings: no display, no sound card, a termination signal, its window killed from outside, its X server gone.
+// surroundings: no display, no sound card, its pointer and icon, a termination signal, its window killed from outside,
+// its X server gone.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ScopedDataHome.h"
@@ -213,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, ProgramStart,
 TEST_P(ProgramStart, WithoutADisplayItSaysSoInOneLineAndFails)
 {
     const std::string err = TempPath("no_display");
-    const std::string display = GetParam().set ? UnusedDisplay() : "";
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, err);
+    const auto display = GetParam().set ? std::optional(UnusedDisplay()) : std::nullopt;
+    Process program({DOTDRAWING_PATH},
+                    {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}, err);
     ASSERT_TRUE(program.Started());
     const auto status = program.WaitEnd(kPatience);
     ASSERT_TRUE(status) << "the program runs on with nothing to show: " << program.Describe();
@@ -249,6 +255,116 @@ TEST(ProgramOnX, WithoutASoundCardItSaysSoInOneLine)
     EXPECT_EQ(Count(lines, "ALSA"), 0) << "the sound library's own lines stay off standard error";
 }
 
+namespace {
+
+// The program's window, 0 when none is shown.
+unsigned long ProgramWindow(const PrivateXServer& x)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
+    FILE* search = popen(command.c_str(), "r");
+    if (search == nullptr) return 0;
+    unsigned long window = 0;
+    if (std::fscanf(search, "%lu", &window) != 1) window = 0;
+    pclose(search);
+    return window;
+}
+
+// The pointer as the server shows it where it stands.
+struct PointerImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<unsigned long> argb;
+    bool operator==(const PointerImage&) const = default;
+};
+
+PointerImage PointerShown(Display* display)
+{
+    PointerImage shown;
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) return shown;
+    shown.width = image->width;
+    shown.height = image->height;
+    shown.hotX = image->xhot;
+    shown.hotY = image->yhot;
+    shown.argb.assign(image->pixels, image->pixels + static_cast<std::size_t>(image->width) * image->height);
+    XFree(image);
+    return shown;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+}  // namespace
+
+// Where no desktop runs, a window that names no pointer of its own shows the root window's X.
+TEST(ProgramOnX, ItsWindowShowsTheArrowPointerAndCarriesTheProgramsIcon)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running()) << x.Failures();
+    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.Display().c_str()));
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display.get(), &eventBase, &errorBase)) << "the X server reads no pointer";
+
+    // The root window's own pointer, and the arrow as this machine's cursor theme draws it, shown there for a moment.
+    const Window root = DefaultRootWindow(display.get());
+    const PointerImage rootPointer = PointerShown(display.get());
+    const Cursor arrowCursor = XCreateFontCursor(display.get(), XC_left_ptr);
+    XDefineCursor(display.get(), root, arrowCursor);
+    XSync(display.get(), False);
+    const PointerImage arrow = PointerShown(display.get());
+    XUndefineCursor(display.get(), root);
+    XFreeCursor(display.get(), arrowCursor);
+    XSync(display.get(), False);
+    ASSERT_FALSE(arrow.argb.empty());
+    ASSERT_NE(arrow, rootPointer) << "the arrow and the root window's pointer look alike";
+    ASSERT_EQ(PointerShown(display.get()), rootPointer);
+
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
+    ASSERT_EQ(x.Shell("xdotool mousemove 400 300"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return PointerShown(display.get()) == arrow; }, kPatience,
+                          std::chrono::milliseconds(20)))
+        << (PointerShown(display.get()) == rootPointer ? "the root window's pointer shows over the window"
+                                                       : "another pointer shows over the window");
+
+    // The icon as 32-bit cardinals: width, height, then the pixels as ARGB rows.
+    const unsigned long window = ProgramWindow(x);
+    ASSERT_NE(window, 0ul);
+    const Atom iconProperty = XInternAtom(display.get(), "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display.get(), window, iconProperty, 0, 1L << 20, False, XA_CARDINAL, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+    ASSERT_EQ(type, XA_CARDINAL) << "the window carries no icon";
+    ASSERT_EQ(format, 32);
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    const auto icon = assets_test::DecodePng(assets_test::Resource(14, 500));
+    ASSERT_TRUE(icon.ok);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(values[0], static_cast<unsigned long>(icon.width));
+    EXPECT_EQ(values[1], static_cast<unsigned long>(icon.height));
+    ASSERT_EQ(count, 2 + static_cast<unsigned long>(icon.width) * icon.height);
+    int differing = 0;
+    for (int row = 0; row < icon.height; ++row) {
+        for (int column = 0; column < icon.width; ++column) {
+            const unsigned long alpha = static_cast<unsigned long>(icon.Alpha(column, row));
+            const unsigned long argb = alpha << 24 | Rgb(icon, column, row);
+            // Xlib widens each 32-bit value to a long with its sign.
+            const unsigned long shown = values[2 + static_cast<std::size_t>(row) * icon.width + column] & 0xFFFFFFFFul;
+            differing += shown == argb ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "icon pixels differ from the program's icon";
+}
+
 TEST(ProgramOnX, ATerminationSignalClosesItAsTheSystemsCloseDoes)
 {
     PrivateXServer x;
@@ -273,14 +389,12 @@ bool KillItsClient(const PrivateXServer& x)
 
 bool DestroyIt(const PrivateXServer& x)
 {
-    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --name '^" + kTitle + "'";
-    FILE* search = popen(command.c_str(), "r");
-    if (search == nullptr) return false;
-    unsigned long window = 0;
-    const bool found = std::fscanf(search, "%lu", &window) == 1;
-    pclose(search);
+    const unsigned long window = ProgramWindow(x);
     Display* display = XOpenDisplay(x.Display().c_str());
-    if (!found || display == nullptr) return false;
+    if (window == 0 || display == nullptr) {
+        if (display != nullptr) XCloseDisplay(display);
+        return false;
+    }
     XDestroyWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);
@@ -290,16 +404,18 @@ bool DestroyIt(const PrivateXServer& x)
 struct FromOutside {
     const char* name;
     WindowEnd end;
+    const char* told;  // what a user reads on standard error, null when nothing
 };
 
 void PrintTo(const FromOutside& p, std::ostream* out) { *out << p.name; }
 
 class WindowFromOutside : public ::testing::TestWithParam<FromOutside> {};
 
-INSTANTIATE_TEST_SUITE_P(Ends, WindowFromOutside,
-                         ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient},
-                                           FromOutside{"DestroyedByAnotherClient", &DestroyIt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowFromOutside,
+    ::testing::Values(FromOutside{"KilledWithItsClient", &KillItsClient, "The window was closed from outside"},
+                      FromOutside{"DestroyedByAnotherClient", &DestroyIt, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -308,7 +424,8 @@ TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
     PrivateXServer x;
     ASSERT_TRUE(x.Running()) << x.Failures();
     const std::string err = TempPath("window_from_outside");
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}}, err);
+    // What a user must know shows without the debug output.
+    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}, {"IM_DEBUG_OUTPUT", std::nullopt}}, err);
     ASSERT_TRUE(x.WaitForWindow(program, kTitle));
     ASSERT_TRUE(GetParam().end(x));
     const auto status = program.WaitEnd(kPatience);
@@ -318,6 +435,9 @@ TEST_P(WindowFromOutside, EndsTheProgramAsACloseDoes)
     ASSERT_TRUE(status) << "still running with its window gone: " << described;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << described;
     EXPECT_EQ(Count(lines, "X Error") + Count(lines, "X connection"), 0) << "no X error";
+    if (GetParam().told != nullptr) {
+        EXPECT_EQ(Count(lines, GetParam().told), 1) << described;
+    }
 }
 
 TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
@@ -325,7 +445,8 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
     for (const int signal : {SIGTERM, SIGKILL}) {
         PrivateXServer x;
         ASSERT_TRUE(x.Running()) << x.Failures();
-        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
+        // What a user must know shows without the debug output.
+        Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}, {"IM_DEBUG_OUTPUT", std::nullopt}});
         ASSERT_TRUE(x.WaitForWindow(program, kTitle));
         kill(x.Server().Pid(), signal);
         const auto gone = Clock::now();
@@ -335,6 +456,7 @@ TEST(ProgramOnX, EndsSoonAfterItsXServerGoesAway)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gone).count();
         ASSERT_TRUE(status) << "still running without its X server (signal " << signal << "): " << program.Describe();
         EXPECT_TRUE(WIFEXITED(*status)) << "ended by itself: " << program.Describe();
+        EXPECT_EQ(Count(Lines(program.StderrPath()), "The display went away"), 1) << program.Describe();
         RecordProperty(signal == SIGTERM ? "ms_after_server_terminated" : "ms_after_server_killed", std::to_string(ms));
         std::printf("ended %.0f ms after the X server got signal %d\n", ms, signal);
     }
@@ -450,7 +572,27 @@ struct ScreenDepth {
 
 void PrintTo(const ScreenDepth& depth, std::ostream* out) { *out << depth.name; }
 
-class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {};
+// The program on a 1366x768 screen of the case's depth, and where its window shows the frame's pixels.
+class ScaledScreen : public ::testing::TestWithParam<ScreenDepth> {
+protected:
+    ScaledScreen() : x(GetParam().screen)
+    {
+        mapping.Attach(nullptr, 800, 600);
+        mapping.Resized(1366, 768);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Running()) << x.Failures();
+        program.emplace(std::vector<std::string>{DOTDRAWING_PATH},
+                        testing_support::EnvironmentChanges{{"DISPLAY", x.Display()}});
+        ASSERT_TRUE(x.WaitForWindow(*program, kTitle));
+    }
+
+    const exercise_testing::ScopedDataHome dataHome;
+    PrivateXServer x;
+    std::optional<Process> program;
+    platform::WindowPresenter mapping;
+};
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
                          ::testing::Values(ScreenDepth{"Depth24", "1366x768x24"},
@@ -461,15 +603,6 @@ INSTANTIATE_TEST_SUITE_P(Depths, ScaledScreen,
 
 TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
 {
-    const exercise_testing::ScopedDataHome dataHome;
-    PrivateXServer x(GetParam().screen);
-    ASSERT_TRUE(x.Running()) << x.Failures();
-    Process program({DOTDRAWING_PATH}, {{"DISPLAY", x.Display()}});
-    ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-    platform::WindowPresenter mapping;
-    mapping.Attach(nullptr, 800, 600);
-    mapping.Resized(1366, 768);
-
     // Past the start screen and the instruction to the fir tree.
     const auto canvas = assets_test::DecodePng(assets_test::Resource(10, 102));
     ASSERT_TRUE(canvas.ok);
@@ -524,4 +657,21 @@ TEST_P(ScaledScreen, StrokesShowWhatAWholeRepaintShows)
     const Screenshot repainted =
         WaitForScreen(x.Display(), [&](const Screenshot& s) { return Differing(s, drawn) == 0; });
     EXPECT_EQ(Differing(repainted, drawn), 0) << "pixels that the lines left differently from a whole repaint";
+}
+
+// Grey and dark pixels look alike whichever way the channels go: the start screen's red exit button shows them.
+TEST_P(ScaledScreen, AColouredControlKeepsItsColours)
+{
+    const auto button = assets_test::DecodePng(assets_test::Array("ExitButton"));
+    ASSERT_TRUE(button.ok);
+    const POINT at{755, 22};
+    const Screenshot shot =
+        WaitForScreen(x.Display(), [&](const Screenshot& s) { return PictureShown(s, mapping, button, at) > 0.95; });
+    EXPECT_GT(PictureShown(shot, mapping, button, at), 0.95) << "the exit button's picture never showed";
+    const RECT red = mapping.ToWindow(RECT{at.x + 2, at.y + 10, at.x + 3, at.y + 11});
+    ASSERT_LT(red.left, red.right);
+    const unsigned long shown = shot.At(static_cast<int>(red.left), static_cast<int>(red.top));
+    const long r = static_cast<long>(shown >> 16 & 0xFF), g = static_cast<long>(shown >> 8 & 0xFF),
+               b = static_cast<long>(shown & 0xFF);
+    EXPECT_TRUE(r > g + 60 && r > b + 60) << "the exit button shows " << std::hex << shown << ", not red";
 }

@@ -36,10 +36,10 @@ using testing_support::WaitUntil;
 // to a file, so that a test can say what it wrote when it did not do what was expected.
 class Process {
 public:
-    // changes: variables to set; an empty value removes the variable. No session bus unless they name one.
-    // stderrPath: where its standard error goes, or empty for a file of its own, removed with it. passFd: a
-    // descriptor the child gets as descriptor 3.
-    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& changes,
+    // changes: variables to set or remove. No session bus unless they name one. stderrPath: where its standard
+    // error goes, or empty for a file of its own, removed with it. passFd: a descriptor the child gets as
+    // descriptor 3.
+    Process(const std::vector<std::string>& argv, const testing_support::EnvironmentChanges& changes,
             const std::string& stderrPath = "", int passFd = -1)
         : m_stderrPath(stderrPath)
     {
@@ -58,7 +58,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, m_stderrPath.empty() ? "/dev/null" : m_stderrPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-        std::map<std::string, std::string> all = changes;
+        testing_support::EnvironmentChanges all = changes;
         all.emplace("DBUS_SESSION_BUS_ADDRESS", testing_support::kNoSessionBus);
         m_pid = testing_support::Spawn(argv, all, &actions);
         posix_spawn_file_actions_destroy(&actions);
@@ -76,6 +76,7 @@ public:
 
     bool Started() const { return m_pid != 0; }
     pid_t Pid() const { return m_pid; }
+    const std::string& StderrPath() const { return m_stderrPath; }
 
     // The wait status once it has ended, waiting (real time) at most that long.
     std::optional<int> WaitEnd(std::chrono::milliseconds limit)
@@ -168,7 +169,7 @@ public:
             if (pipe2(ends, O_CLOEXEC) != 0) return;
             const std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", screen,
                                                 "-nolisten", "tcp"};
-            m_server.emplace(argv, std::map<std::string, std::string>{}, "", ends[1]);
+            m_server.emplace(argv, testing_support::EnvironmentChanges{}, "", ends[1]);
             close(ends[1]);
             // A busy machine starts a server slowly. End of file: the server gave up.
             std::string number;

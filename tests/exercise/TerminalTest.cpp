@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -25,8 +26,8 @@ int Count(const std::vector<std::string>& lines, const std::string& part)
 
 struct Asked {
     const char* name;
-    const char* variable;  // IM_DEBUG_OUTPUT, empty when unset
-    int frameRateLines;    // the debug output's line at the end of a run
+    std::optional<std::string> variable;  // IM_DEBUG_OUTPUT, none when unset
+    int frameRateLines;                   // the debug output's line at the end of a run
 };
 
 void PrintTo(const Asked& asked, std::ostream* out) { *out << asked.name; }
@@ -34,8 +35,8 @@ void PrintTo(const Asked& asked, std::ostream* out) { *out << asked.name; }
 class Terminal : public ::testing::TestWithParam<Asked> {};
 
 INSTANTIATE_TEST_SUITE_P(DebugOutput, Terminal,
-                         ::testing::Values(Asked{"Unset", "", 0}, Asked{"SetToZero", "0", 0},
-                                           Asked{"Asked", "1", 1}),
+                         ::testing::Values(Asked{"Unset", std::nullopt, 0}, Asked{"SetEmpty", "", 0},
+                                           Asked{"SetToZero", "0", 0}, Asked{"Asked", "1", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

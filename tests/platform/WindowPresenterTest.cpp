@@ -262,6 +262,35 @@ TEST(WindowPresenterOnAWindow, AfterAnExposeAnyPartRepaintsTheFrameAndItsBars)
     }
 }
 
+// A window that keeps one side when it is resized: the frame is laid out anew and shown as on a window of that size
+// from the start, whether the presenter is told of the new size or finds it on the window's surface.
+TEST(WindowPresenterOnAWindow, AfterAResizeThatKeepsOneSideTheFrameShowsLaidOutAnew)
+{
+    Frame frame;
+    frame.Paint(kWholeFrame, 1);
+    const ScreenSize kept[] = {{1024, 600}, {800, 480}};
+    for (const ScreenSize& size : kept) {
+        std::vector<std::uint32_t> fromTheStart;
+        {
+            Screen screen(size);
+            ASSERT_NE(screen.window.Get(), nullptr) << SDL_GetError();
+            screen.Send(frame, nullptr);
+            fromTheStart = screen.window.Pixels();
+        }
+        for (const bool told : {true, false}) {
+            SCOPED_TRACE(testing_support::SizeName(size) + (told ? ", told" : ", found on the surface"));
+            Screen screen(ScreenSize{kFrameWidth, kFrameHeight});
+            ASSERT_NE(screen.window.Get(), nullptr) << SDL_GetError();
+            screen.Send(frame, nullptr);
+            SDL_SetWindowSize(screen.window.Get(), size.width, size.height);
+            screen.window.Fill(kJunk);
+            if (told) screen.presenter.Resized(size.width, size.height);
+            screen.Send(frame, nullptr);
+            EXPECT_TRUE(SameWindow(screen.window.Pixels(), fromTheStart, size.width));
+        }
+    }
+}
+
 namespace {
 
 // A frame pixel's colour that tells where it is: its coordinates, one more than they are so that none is black.

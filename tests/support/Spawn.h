@@ -4,17 +4,21 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>  // environ
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace testing_support {
 
-// The test's environment with the changes made: a variable set to an empty value is removed.
-inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes)
+// Variables to set, to an empty value too, or to remove (no value): empty and unset mean different things to some
+// programs.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// The test's environment with the changes made.
+inline std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -22,14 +26,14 @@ inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std:
         if (changes.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
     }
     for (const auto& [name, value] : changes) {
-        if (!value.empty()) env.push_back(name + "=" + value);
+        if (value) env.push_back(name + "=" + *value);
     }
     return env;
 }
 
 // Starts argv[0], looked up on PATH, with the changed environment and the caller's descriptor actions (or none);
 // its pid, or 0 when it could not be started.
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& changes,
+inline pid_t Spawn(const std::vector<std::string>& argv, const EnvironmentChanges& changes,
                    const posix_spawn_file_actions_t* actions)
 {
     std::vector<std::string> env = EnvironmentWith(changes);

@@ -192,7 +192,7 @@ PdfText ReadPdf(const std::string& pdf)
 namespace {
 
 // Standard output and error into the descriptor, or to /dev/null when it is -1.
-pid_t SpawnInto(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outputFd)
+pid_t SpawnInto(const std::vector<std::string>& argv, const testing_support::EnvironmentChanges& env, int outputFd)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -210,7 +210,7 @@ pid_t SpawnInto(const std::vector<std::string>& argv, const std::map<std::string
 
 }  // namespace
 
-int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string* output)
+int Run(const std::vector<std::string>& argv, const testing_support::EnvironmentChanges& env, std::string* output)
 {
     int pipeFds[2] = {-1, -1};
     if (output != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;

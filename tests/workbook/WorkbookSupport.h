@@ -3,11 +3,12 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+#include "support/Spawn.h"
 
 namespace wbtest {
 
@@ -65,9 +66,9 @@ struct PdfText {
 // Runs pdftotext -bbox on the PDF bytes.
 PdfText ReadPdf(const std::string& pdf);
 
-// Runs a command (argv) with extra environment variables, waits for it; returns its exit status. With output,
+// Runs a command (argv) with changes to the environment, waits for it; returns its exit status. With output,
 // its standard output and error are collected there.
-int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+int Run(const std::vector<std::string>& argv, const testing_support::EnvironmentChanges& env = {},
         std::string* output = nullptr);
 
 // A cupsd of the test's own, listening only on a unix socket in its own folder, with one PDF queue whose
