@@ -1,16 +1,21 @@
 // The lock that lets one copy at a time save a file: never two holders, whether the file is there or made by the
-// lock, and a waiter whose file a save replaced locks the file named now.
+// lock, a waiter whose file a save replaced locks the file named now, and nothing beside the file stands in the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "WorkbookSupport.h"
 #include "framework/workbook/FileLock.h"
+#include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/SaveFailure.h"
+#include "platform/text/Utf8.h"
 #include "support/Waiting.h"
 
 namespace fs = std::filesystem;
@@ -79,4 +84,43 @@ TEST(FileLock, AWaiterWhoseFileASaveReplacedLocksTheFileNamedNow)
     const workbook::FileLock third(file.string(), 200ms);
     first.reset();
     EXPECT_TRUE(waiter.get()) << "the waiter must not hold the replaced file while the third holds the file named now";
+}
+
+// Whatever others leave beside the file, where earlier versions kept their lock files, neither hangs a save nor
+// keeps it from the file.
+TEST(FileLock, NothingBesideTheFileHoldsItsSaves)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> make;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a link to a missing file", [](const fs::path& at) { fs::create_symlink("missing", at); }},
+        {"another account's private file", [](const fs::path& at) {
+             wbtest::WriteFile(at, "");
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wbtest::TempDir dir;
+        const auto file = dir / "stats.xls";
+        c.make(dir / ".stats.xls.lock");
+        const auto before = wbtest::FilesIn(dir.Path());
+        for (int save = 0; save < 2; ++save) {
+            IMWorkbook book(platform::FromUtf8(file.string()), L"Аня");
+            book.AddRow(L"a", std::to_wstring(save), L"Number");
+            book.Save(L"");
+        }
+        EXPECT_EQ(wbtest::ReadSheets(wbtest::ReadFile(file)).at(0).rows.size(), 2u);
+        auto after = before;
+        after.push_back("stats.xls");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), after) << "only the file is new; what stood beside it is left";
+    }
 }
