@@ -58,7 +58,7 @@ void BM_Load(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(year.bytes.size());
 }
 
-// The close of a run: the run's rows added to the file and the whole written; when another copy saved the file
+// The close of a new pupil's run: its rows added to the file and the whole written; when another copy saved the file
 // since this one read it, it is read again under the lock first.
 void Save(benchmark::State& state, bool anotherCopySaved)
 {
@@ -66,7 +66,7 @@ void Save(benchmark::State& state, bool anotherCopySaved)
     for (auto _ : state) {
         state.PauseTiming();
         year.Restore();
-        IMWorkbook book(platform::FromUtf8(year.file.string()), L"Ученик 7");
+        IMWorkbook book(platform::FromUtf8(year.file.string()), L"Новый ученик");
         wbtest::AddRun(book);
         if (anotherCopySaved) year.Restore();
         state.ResumeTiming();
