@@ -21,6 +21,7 @@
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/SaveReason.h"
 #include "platform/text/Utf8.h"
+#include "support/CapturedStderr.h"
 #include "support/ScopedState.h"
 #include "support/Waiting.h"
 
@@ -638,6 +639,30 @@ TEST(WorkbookSave, TwoAccountsSharingAGroupWritableFileTakeTurns)
     EXPECT_EQ(rows.at("Аня"), Expected("a", 0, 1));
     EXPECT_EQ(Mode(file) & 07777, 0660u);
     EXPECT_FALSE(fs::exists(dir / "stats (2).xls"));
+}
+
+// A workbook opened by a name in the current folder keeps its full path, so that every message says which folder,
+// and a later change of the current folder does not move it.
+TEST(WorkbookSave, ANameInTheCurrentFolderIsToldAndSavedWithItsFolder)
+{
+    TempDir dir;
+    fs::create_directory(dir / "classroom");
+    const testing_support::WorkingFolder inClassroom(dir / "classroom");
+    IMWorkbook book(L"stats.xls", L"Аня");
+    const fs::path own = dir / "classroom" / "stats.xls";
+    EXPECT_EQ(WidenString(book), Wide(own));
+    AddRows(book, L"a", 0, 1);
+    fs::create_directory(own);  // in the way of the save
+    fs::create_directory(dir / "elsewhere");
+    fs::current_path(dir / "elsewhere");
+    const testing_support::CapturedStderr terminal;
+    book.Save(L"");
+    const std::string said = terminal.Text();
+    EXPECT_NE(said.find("\"" + own.string() + "\""), std::string::npos) << said;
+    EXPECT_NE(said.find("\"" + (dir / "classroom" / "stats (2).xls").string() + "\""), std::string::npos) << said;
+    EXPECT_EQ(Rows(dir / "classroom" / "stats (2).xls").at("Аня"), Expected("a", 0, 1));
+    EXPECT_TRUE(wbtest::FilesIn(dir / "elsewhere").empty());
+    fs::current_path(dir / "classroom");
 }
 
 TEST(WorkbookSave, ReasonsOutsideTheTableAreQuotedAfterARussianWord)
