@@ -38,7 +38,9 @@ struct YearFile {
     Folder folder;
     fs::path file;
     std::string bytes;
-    explicit YearFile(int pupils) : file(folder.Path() / "stats.xls"), bytes(wbtest::SchoolYear(folder.Path(), pupils, [](const std::wstring& path, const std::wstring& pupil) {
+    explicit YearFile(int pupils)
+        : file(folder.Path() / "stats.xls"),
+          bytes(wbtest::SchoolYear(folder.Path(), pupils, [](const std::wstring& path, const std::wstring& pupil) {
               return std::make_unique<IMWorkbook>(path, pupil);
           }))
     {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -92,22 +90,9 @@ std::string PathOf(const std::wstring& path)
 std::string Absolute(const std::string& path)
 {
     if (path.empty() || path[0] == '/') return path;
-    std::string folder(PATH_MAX, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr) return path;
-    folder.resize(std::strlen(folder.c_str()));
-    return folder + (folder.back() == '/' ? "" : "/") + path;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? path : (here / path).string();
 }
 
 std::string Message(const XMLCh* xml) { return platform::ToUtf8(FromXml(xml)); }
@@ -443,8 +428,8 @@ bool IMWorkbook::SaveElsewhere(const std::string& failure)
 {
     const std::string own = m_fileName;
     std::vector<std::string> bases{own};
-    const std::string here = Absolute(NameOf(own));
-    if (!workbook::SameFile(FolderOf(here), FolderOf(own))) bases.push_back(here);
+    const std::string here = Absolute(workbook::PartsOf(own).name);
+    if (!workbook::SameFile(workbook::PartsOf(here).folder, workbook::PartsOf(own).folder)) bases.push_back(here);
     for (const std::string& base : bases) {
         for (int n = base == own ? 2 : 1; n < 1000; ++n) {
             const std::string path = n == 1 ? base : workbook::NameBeside(base, n);

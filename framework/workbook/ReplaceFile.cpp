@@ -15,18 +15,6 @@ namespace workbook {
 
 namespace {
 
-struct Place {
-    std::string folder;  // with its trailing slash, or empty for the current folder
-    std::string name;
-};
-
-Place PlaceOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {{}, path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 constexpr const char* kTemporaryHead = ".~wb";
 constexpr const char* kTemporaryTail = ".tmp";
 constexpr std::size_t kTemporaryLetters = 8;
@@ -53,7 +41,7 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name)
 
 // A save holds a lock on its temporary file until it is renamed, so a file of the pattern that can be locked was
 // left by a save that died. It is removed only while locked and only when the name still leads to it.
-void RemoveStaleTemporaries(const Place& place)
+void RemoveStaleTemporaries(const PathParts& place)
 {
     DIR* dir = ::opendir(place.folder.empty() ? "." : place.folder.c_str());
     if (dir == nullptr) return;
@@ -74,7 +62,7 @@ void RemoveStaleTemporaries(const Place& place)
 }
 
 // Opens a new file in the folder of path, locked; O_EXCL keeps it from ever being someone else's file.
-int CreateBeside(const Place& place, std::string& created)
+int CreateBeside(const PathParts& place, std::string& created)
 {
     static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device random;
@@ -113,7 +101,7 @@ void KeepOwnerAndMode(int fd, const std::string& path)
 
 FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
 {
-    const Place place = PlaceOf(path);
+    const PathParts place = PartsOf(path);
     RemoveStaleTemporaries(place);
 
     std::string temporary;

@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/WorkbookFile.h"
 
 namespace workbook {
 
@@ -55,13 +55,6 @@ bool SameInode(const std::string& a, const std::string& b)
            first.st_ino == second.st_ino;
 }
 
-std::pair<std::string, std::string> FolderAndName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 bool Exists(const std::string& path)
 {
     struct stat info {};
@@ -75,9 +68,10 @@ bool SameFile(const std::string& a, const std::string& b)
     if (a == b) return true;
     if (Exists(a) || Exists(b)) return SameInode(a, b);
     // Neither is on the disk yet: one name in one folder, however the folder is spelled ("dir/./x", "sub/../x").
-    const auto [folderA, nameA] = FolderAndName(a);
-    const auto [folderB, nameB] = FolderAndName(b);
-    return !nameA.empty() && nameA == nameB && SameInode(folderA, folderB);
+    const PathParts first = PartsOf(a);
+    const PathParts second = PartsOf(b);
+    const auto folder = [](const PathParts& parts) { return parts.folder.empty() ? std::string(".") : parts.folder; };
+    return !first.name.empty() && first.name == second.name && SameInode(folder(first), folder(second));
 }
 
 }  // namespace workbook

@@ -107,6 +107,13 @@ std::string SetAside(const std::string& path)
     return {};
 }
 
+PathParts PartsOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 std::string NameBeside(const std::string& path, int n)
 {
     const auto slash = path.rfind('/');

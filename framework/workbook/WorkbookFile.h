@@ -36,6 +36,13 @@ ExistingFile ReadExisting(const std::string& path);
 // Returns the new name, or empty when the file stays where it is.
 std::string SetAside(const std::string& path);
 
+// A path's folder, with its trailing slash (empty for the current folder), and its last part.
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+PathParts PartsOf(const std::string& path);
+
 // "stats.xls" with n = 2 is "stats (2).xls", in the same folder; a long name is shortened (between characters)
 // so that the new one is still a legal name.
 std::string NameBeside(const std::string& path, int n);
