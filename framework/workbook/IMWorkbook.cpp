@@ -172,6 +172,7 @@ std::string Serialized(DOMImplementation* implementation, DOMDocument* document,
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
     : m_fileName(Absolute(PathOf(file))),
+      m_baseName(m_fileName),
       m_sheetName(platform::ToUtf8(workbook::SheetName(sheet))),
       m_earlierSheetName(workbook::EarlierSheetName(sheet))
 {
@@ -333,14 +334,16 @@ void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring t
 void IMWorkbook::AddEmptyRow() { m_unsaved.push_back(Append(m_document, Table(m_worksheet), u"Row")); }
 
 // The own file as it is now with the unsaved rows appended; null when the workbook's own view is to be written
-// as it is (no file yet, a damaged one, which a save of the own file sets aside as the opening does, or the very
-// version that the view was read from or last saved as).
+// as it is (it has no file, or holds the very version that the view was read from or last saved as). A file that
+// is gone or empty (moved to an archive, deleted) gets this run's unsaved rows alone, and so does one that a save
+// of the own file sets aside as damaged: rows read from a file are never written back into one that no longer holds
+// them.
 DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
 {
     if (own.empty()) return nullptr;
-    if (m_stamp.has_value() && workbook::StampOf(own) == m_stamp) return nullptr;
+    if (m_stamp.has_value() && m_stamp->settled && workbook::StampOf(own) == m_stamp) return nullptr;
     const workbook::ExistingFile file = workbook::ReadExisting(own);
-    if (file.state == workbook::ExistingFile::State::Absent) return nullptr;
+    if (file.state == workbook::ExistingFile::State::Absent) return Unsaved();
     if (file.state == workbook::ExistingFile::State::Unreadable) {
         // Writing over rows that cannot be seen would lose them.
         if (replacingOwn) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
@@ -354,8 +357,16 @@ DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
         if (aside.empty()) throw std::runtime_error("Cannot save over the damaged \"" + own + "\": " + reason);
         Say(L"Statistics workbook " + Quoted(own) + L" was damaged (" + platform::FromUtf8(reason) +
             L"); it was set aside as " + Quoted(aside) + L".");
-        return nullptr;
+        return Unsaved();
     }
+    AppendUnsaved(document.get());
+    return document.release();
+}
+
+// A new workbook holding the unsaved rows alone.
+DOMDocument* IMWorkbook::Unsaved()
+{
+    OwnedDocument document(ParseTemplate());
     AppendUnsaved(document.get());
     return document.release();
 }
@@ -422,17 +433,19 @@ void IMWorkbook::SaveContinuing(const std::string& path)
     Adopt(document.release(), written);
 }
 
-// Where the rows go when the own file cannot take them: the names beside it, which later runs continue, then the
-// current folder. A folder that cannot make a new file is left at its first free name.
+// Where the rows go when the own file cannot take them: the names beside the given one, which later runs continue,
+// then the current folder. A folder that cannot make a new file is left at its first free name.
 bool IMWorkbook::SaveElsewhere(const std::string& failure)
 {
     const std::string own = m_fileName;
-    std::vector<std::string> bases{own};
-    const std::string here = Absolute(workbook::PartsOf(own).name);
-    if (!workbook::SameFile(workbook::PartsOf(here).folder, workbook::PartsOf(own).folder)) bases.push_back(here);
+    std::vector<std::string> bases{m_baseName};
+    const std::string here = Absolute(workbook::PartsOf(m_baseName).name);
+    if (!workbook::SameFile(workbook::PartsOf(here).folder, workbook::PartsOf(m_baseName).folder)) bases.push_back(here);
     for (const std::string& base : bases) {
-        for (int n = base == own ? 2 : 1; n < 1000; ++n) {
+        // Counted from the name the workbook was given, whichever of its names failed now.
+        for (int n = base == m_baseName ? 2 : 1; n < 1000; ++n) {
             const std::string path = n == 1 ? base : workbook::NameBeside(base, n);
+            if (path == own) continue;
             struct stat info {};
             const bool existed = ::lstat(path.c_str(), &info) == 0;
             try {

@@ -124,8 +124,7 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     // Renamed while still open and locked, so no cleaner takes it for a dead save's.
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    struct stat written {};
-    if (error == 0 && ::fstat(fd, &written) != 0) written = {};
+    const std::optional<FileStamp> written = error == 0 ? StampOf(fd) : std::nullopt;
     ::close(fd);  // the data is on the disk already: fsync reported any write error
     if (error != 0) {
         ::unlink(temporary.c_str());
@@ -138,7 +137,7 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return StampFrom(written);
+    return written.value_or(FileStamp{});
 }
 
 }  // namespace workbook

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,27 @@ std::optional<FileStamp> StampOf(const std::string& path)
     return StampFrom(info);
 }
 
+std::optional<FileStamp> StampOf(int fd)
+{
+    // The clock the file system stamps with, read before the file's times: a change after this moment gets a later
+    // time than the clock shows now.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    FileStamp stamp = StampFrom(info);
+    stamp.settled = Settled(stamp.changed, stamp.modified, static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
+    return stamp;
+}
+
+bool Settled(long long changed, long long modified, long long before)
+{
+    constexpr long long kSecond = 1000000000;
+    const bool wholeSeconds = changed % kSecond == 0 && modified % kSecond == 0;
+    const long long tick = wholeSeconds ? 2 * kSecond : 1;
+    return changed >= 0 && before >= 0 && changed / tick < before / tick;
+}
+
 ExistingFile ReadExisting(const std::string& path)
 {
     ExistingFile file;
@@ -71,15 +93,15 @@ ExistingFile ReadExisting(const std::string& path)
         if (got > 0) {
             file.bytes.append(buffer, static_cast<std::size_t>(got));
         } else if (got == 0) {
-            struct stat read {};
+            const std::optional<FileStamp> read = file.bytes.empty() ? std::nullopt : StampOf(fd);
             if (file.bytes.empty()) {
                 file.state = ExistingFile::State::Absent;
-            } else if (::fstat(fd, &read) != 0) {
+            } else if (!read) {
                 file.reason = std::strerror(errno);
                 file.bytes.clear();
             } else {
                 file.state = ExistingFile::State::Read;
-                file.stamp = StampFrom(read);
+                file.stamp = *read;
             }
             break;
         } else if (errno != EINTR) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -122,5 +123,32 @@ TEST(FileLock, NothingBesideTheFileHoldsItsSaves)
         after.push_back("stats.xls");
         std::sort(after.begin(), after.end());
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), after) << "only the file is new; what stood beside it is left";
+    }
+}
+
+// Two copies whose first save of a missing file comes at the same moment: both find no file, one makes it, and the
+// other must lock that file instead of failing on the name being taken. The window is short, so many rounds.
+TEST(FileLock, TwoCopiesMakingTheMissingFileAtOnceBothGetIt)
+{
+    wbtest::TempDir dir;
+    const auto file = dir / "stats.xls";
+    for (int round = 0; round < 500; ++round) {
+        std::atomic<int> ready{0};
+        const auto take = [&] {
+            ++ready;
+            while (ready < 2) {
+            }
+            try {
+                const workbook::FileLock lock(file.string());
+            } catch (const std::system_error& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        };
+        auto other = std::async(std::launch::async, take);
+        const std::string mine = take();
+        const std::string its = other.get();
+        ASSERT_EQ(mine + its, "") << "round " << round;
+        ASSERT_FALSE(fs::exists(file));
     }
 }
