@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "SchoolYear.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -673,4 +675,40 @@ TEST(WorkbookSave, ReasonsOutsideTheTableAreQuotedAfterARussianWord)
               "имя занято системой");
     EXPECT_EQ(platform::ToUtf8(workbook::TeacherReason(std::runtime_error("Cannot save \"a\": no memory"))),
               "ошибка (no memory)");
+}
+
+// A class closing at one moment on a school year's file: each save takes a while, so the last copies wait far longer
+// than one save may, yet every run lands in the file itself while the others' saves keep changing it.
+TEST(WorkbookSave, ManyCopiesClosingAtOnceOnABigFileAllLandInTheFile)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    wbtest::WriteFile(file, wbtest::SchoolYear(dir.Path(), 300, [](const std::wstring& path, const std::wstring& pupil) {
+                          return std::make_unique<IMWorkbook>(path, pupil);
+                      }));
+    constexpr int kCopies = 40;
+    std::vector<Saver> savers;
+    std::vector<fs::path> signals;
+    for (int c = 0; c < kCopies; ++c) {
+        signals.push_back(dir / ("signals" + std::to_string(c)));
+        fs::create_directory(signals.back());
+        savers.push_back(SpawnSaver({}, file, "copy " + std::to_string(c), "c", 0, signals.back() / "out", {},
+                                    signals.back()));
+    }
+    for (const fs::path& s : signals) {
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(s / "ready"); })) << s;
+    }
+    for (const fs::path& s : signals) wbtest::WriteFile(s / "go", "go");
+    for (int c = 0; c < kCopies; ++c) {
+        const auto [status, printed] = Finish(savers[static_cast<std::size_t>(c)]);
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_EQ(printed, "1\n" + file.string()) << "copy " << c;
+    }
+    std::map<std::string, std::size_t> rows;  // of each worksheet
+    for (const auto& sheet : wbtest::ReadSheets(ReadFile(file))) rows[sheet.name] += sheet.rows.size();
+    EXPECT_EQ(rows.size(), 300u + kCopies);
+    EXPECT_EQ(rows["Ученик 299"], 70u);
+    for (int c = 0; c < kCopies; ++c) EXPECT_EQ(rows["copy " + std::to_string(c)], 1u) << c;
+    for (const fs::path& s : signals) fs::remove_all(s);
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }
