@@ -25,7 +25,7 @@ std::wstring NotPrinted(platform::PrintProblem problem)
     case platform::PrintProblem::NoServer: reason = L"служба печати не отвечает"; break;
     case platform::PrintProblem::QueueGone: reason = L"этого принтера больше нет"; break;
     case platform::PrintProblem::Refused: reason = L"принтер не принял задание"; break;
-    case platform::PrintProblem::NotRendered: reason = L"не удалось подготовить страницы"; break;
+    case platform::PrintProblem::NotRendered: reason = L"страницы не подготовлены"; break;
     case platform::PrintProblem::NotSent: break;
     }
     return std::wstring(L"Не напечатано: ") + reason;
