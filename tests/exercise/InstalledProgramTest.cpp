@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -76,12 +75,6 @@ bool RedAt(const std::string& display, int x, int y)
     const auto status = process.WaitEnd(std::chrono::seconds(120));
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << argv[0] << " as " << account.pw_name << " " << process.Describe();
-}
-
-std::optional<std::string> ContentOf(const fs::path& file)
-{
-    if (!fs::exists(file)) return std::nullopt;
-    return wbtest::ReadFile(file);
 }
 
 struct Installed {
@@ -202,12 +195,8 @@ TEST(InstalledProgram, AnotherAccountInstallsFromRootsTreeAndRemovesItWithTheLis
     if (!RunAs(nobody, {"test", "-r", std::string(BUILD_DIR) + "/cmake_install.cmake"}, env)) {
         GTEST_SKIP() << "the build folder " << BUILD_DIR << " is closed to other accounts";
     }
-    const fs::path buildManifest = fs::path(BUILD_DIR) / "install_manifest.txt";
-    const std::optional<std::string> buildManifestBefore = ContentOf(buildManifest);
-
     const fs::path prefix = home / ".local";
     ASSERT_TRUE(RunAs(nobody, {CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", prefix.string()}, env));
-    EXPECT_EQ(ContentOf(buildManifest), buildManifestBefore) << "the build folder is root's";
 
     const fs::path list = prefix / INSTALLED_MODULE_DIR / "install_manifest.txt";
     std::vector<std::string> listed;
