@@ -129,8 +129,15 @@ long IMApp<T>::SaveStatisticsAs(std::wstring path)
 template <class T>
 long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
 {
+    const std::wstring name = dialog->GetFileName();
+    // To a save an empty name means the workbook's own file; here it means that the name was erased.
+    if (name.find_first_not_of(L' ') == std::wstring::npos) {
+        platform::Notice(L"Save As: no file name was given\n");
+        dialog->ShowMessage(workbook::NoNameMessage());
+        return 0;
+    }
     try {
-        SaveStatisticsAs(dialog->GetFileName());
+        SaveStatisticsAs(name);
     } catch (const std::exception& e) {
         platform::Notice(L"Save As: " + statistics_detail::Reason(e) + L"\n");
         dialog->ShowMessage(workbook::NotSavedMessage(e));

@@ -9,8 +9,8 @@ extern "C" __attribute__((visibility("default"))) IMDialogBase<IMEmptyView>* ImO
     IMDialogBase<IMEmptyView>* parent, const PrintCommand& print)
 {
     auto* dialog = new IMSelectPrinterDialog(parent);
-    // The context is made at the moment of the click, for the printer selected then.
-    dialog->ConnectOk(boost::bind(print, boost::bind(&IMSelectPrinterDialog::CreatePrinterDC, dialog)));
-    dialog->ConnectOk(boost::bind(&IMControl::Close, dialog));
+    // The context is made at the moment of the click, for the printer selected then; the panel closes once the
+    // job went out.
+    dialog->ConnectOk(boost::bind(&IMSelectPrinterDialog::PrintSelected, dialog, print));
     return dialog;
 }

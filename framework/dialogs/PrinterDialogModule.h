@@ -16,6 +16,7 @@ inline constexpr const char* kPrintingModuleEntry = "ImOpenPrinterDialog";
 using OpenPrinterDialogFunction = IMDialogBase<IMEmptyView>* (*)(IMDialogBase<IMEmptyView>* parent,
                                                                   const PrintCommand& print);
 
-// Opens the printer panel on parent; its Print button runs print with the chosen printer's context, then closes
-// the panel. Throws std::runtime_error when the printing module cannot be loaded.
+// Opens the printer panel on parent; its Print button runs print with the chosen printer's context and closes the
+// panel once the job went out, or keeps it open with the reason. Throws std::runtime_error when the printing module
+// cannot be loaded.
 IMDialogBase<IMEmptyView>* OpenPrinterDialog(IMDialogBase<IMEmptyView>* parent, const PrintCommand& print);

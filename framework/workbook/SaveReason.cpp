@@ -75,4 +75,6 @@ std::wstring TeacherReason(const std::exception& failure)
 
 std::wstring NotSavedMessage(const std::exception& failure) { return L"Не сохранено: " + TeacherReason(failure); }
 
+std::wstring NoNameMessage() { return L"Не сохранено: не указано имя файла"; }
+
 }  // namespace workbook

@@ -13,4 +13,7 @@ std::wstring TeacherReason(const std::exception& failure);
 // What the Save As panel says of a save that failed: that nothing was saved, and why.
 std::wstring NotSavedMessage(const std::exception& failure);
 
+// What the Save As panel says when its name is empty or only spaces, which names no file.
+std::wstring NoNameMessage();
+
 }  // namespace workbook

@@ -4,10 +4,27 @@
 
 namespace platform {
 
-std::vector<PrinterEntry> LocalPrinters()
+namespace {
+
+// After a request: whether any server took it, so that a missing destination means a missing queue.
+bool ServerAnswered() { return cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE; }
+
+// The failure of the last request, in the server's words where it has any.
+PrintFailure LastFailure()
+{
+    if (!ServerAnswered()) return PrintFailure(PrintProblem::NoServer);
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return PrintFailure(PrintProblem::QueueGone);
+    const char* said = cupsLastErrorString();
+    return PrintFailure(PrintProblem::Refused, said != nullptr ? said : "");
+}
+
+}  // namespace
+
+std::vector<PrinterEntry> LocalPrinters(bool* answered)
 {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    if (answered != nullptr) *answered = count > 0 || ServerAnswered();
     std::vector<PrinterEntry> printers;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance != nullptr || dests[i].name == nullptr) continue;
@@ -37,13 +54,15 @@ std::optional<MediaMargins> QueueMargins(const std::string& destination)
 }
 
 bool SubmitPdfJob(const std::string& destination, const std::string& title, const std::string& pdf,
-                  std::string* error)
+                  PrintFailure* failure)
 {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     cups_dest_t* dest = cupsGetDest(destination.c_str(), nullptr, count, dests);
     if (dest == nullptr) {
-        if (error != nullptr) *error = "no destination \"" + destination + "\"";
+        if (failure != nullptr) {
+            *failure = PrintFailure(count > 0 || ServerAnswered() ? PrintProblem::QueueGone : PrintProblem::NoServer);
+        }
         cupsFreeDests(count, dests);
         return false;
     }
@@ -61,9 +80,10 @@ bool SubmitPdfJob(const std::string& destination, const std::string& title, cons
             const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
             ok = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK && written;
         }
-        if (!ok) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
     }
-    if (!ok && error != nullptr) *error = cupsLastErrorString() != nullptr ? cupsLastErrorString() : "print job failed";
+    // Read before the cancel, which has a status of its own.
+    if (!ok && failure != nullptr) *failure = LastFailure();
+    if (!ok && jobId != 0) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
     cupsFreeOptions(optionCount, options);
     if (info != nullptr) cupsFreeDestInfo(info);
     cupsFreeDests(count, dests);

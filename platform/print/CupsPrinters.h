@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/PrintFailure.h"
+
 namespace platform {
 
 struct PrinterEntry {
@@ -13,7 +15,8 @@ struct PrinterEntry {
 };
 
 // The server's destinations in its order (instances of a destination are left out); empty without a server.
-std::vector<PrinterEntry> LocalPrinters();
+// *answered, when given, tells whether a server answered at all.
+std::vector<PrinterEntry> LocalPrinters(bool* answered = nullptr);
 
 // The unprintable edges of the paper, in hundredths of a millimetre.
 struct MediaMargins {
@@ -27,9 +30,9 @@ struct MediaMargins {
 // the destination is gone or reports no media.
 std::optional<MediaMargins> QueueMargins(const std::string& destination);
 
-// Sends one PDF document as a job of its own under the given title. False, with the reason in *error, when the
-// destination is gone or the server refuses the job.
+// Sends one PDF document as a job of its own under the given title. False, with the reason in *failure, when no
+// server answers, the destination is gone or the server refuses the job.
 bool SubmitPdfJob(const std::string& destination, const std::string& title, const std::string& pdf,
-                  std::string* error);
+                  PrintFailure* failure);
 
 }  // namespace platform

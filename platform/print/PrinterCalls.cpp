@@ -7,6 +7,7 @@
 #include "platform/text/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Kernel.h"
+#include "platform/win/Printing.h"
 
 namespace {
 
@@ -37,10 +38,11 @@ HDC CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW*)
         return nullptr;
     }
     const std::string name = platform::ToUtf8(device);
-    const auto printers = platform::LocalPrinters();
+    bool answered = false;
+    const auto printers = platform::LocalPrinters(&answered);
     const bool known = std::any_of(printers.begin(), printers.end(), [&](const auto& p) { return p.name == name; });
     if (!known) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(answered ? ERROR_INVALID_PRINTER_NAME : RPC_S_SERVER_UNAVAILABLE);
         return nullptr;
     }
     auto* dc = new platform::PrinterDC(name, platform::PrinterDC::kA4Width, platform::PrinterDC::kA4Height,

@@ -1,6 +1,5 @@
 #include "platform/print/PrinterDC.h"
 
-#include "platform/core/Notice.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Kernel.h"
@@ -91,17 +90,19 @@ int PrinterDC::EndDoc()
     m_inDocument = false;
     if (m_pages.empty()) return 1;
     m_pdf = RenderPdf(m_font, m_pages, m_width, m_height, POINT{m_margins.left, m_margins.top}, m_title);
+    PrintFailure failure;
     if (m_pdf.empty()) {
-        Notice(L"Printing failed: the pages could not be rendered\n");
-        return SP_ERROR;
+        failure = PrintFailure(PrintProblem::NotRendered);
+    } else if (m_destination.empty()) {
+        return 1;
+    } else if (SubmitPdfJob(m_destination, ToUtf8(m_title), m_pdf, &failure)) {
+        ++m_outcome->sent;
+        m_outcome->failure.reset();
+        return 1;
     }
-    if (m_destination.empty()) return 1;
-    std::string error;
-    if (!SubmitPdfJob(m_destination, ToUtf8(m_title), m_pdf, &error)) {
-        Notice(L"Printing to \"" + FromUtf8(m_destination) + L"\" failed: " + FromUtf8(error) + L"\n");
-        return SP_ERROR;
-    }
-    return 1;
+    TellPrintFailure(m_destination, failure);
+    m_outcome->failure = failure;
+    return SP_ERROR;
 }
 
 }  // namespace platform

@@ -2,10 +2,13 @@
 // of a document renders the pages as PDF and submits them to the printer's CUPS queue.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/print/PrintFailure.h"
 #include "platform/print/PrintFont.h"
 
 namespace platform {
@@ -23,6 +26,13 @@ struct PaperMargins {
     int top = 0;
     int right = 0;
     int bottom = 0;
+};
+
+// What became of the documents a context ended. It outlives the context, so that whoever hands the context on to
+// a command that prints and deletes it still learns whether a job went out.
+struct PrintOutcome {
+    int sent = 0;                         // documents the queue took
+    std::optional<PrintFailure> failure;  // why the last one did not go out
 };
 
 class PrinterDC final : public HDC__ {
@@ -44,6 +54,7 @@ public:
     const std::vector<PrintedPage>& Pages() const { return m_pages; }
     const std::wstring& LastTitle() const { return m_title; }
     const std::string& LastPdf() const { return m_pdf; }
+    std::shared_ptr<const PrintOutcome> Outcome() const { return m_outcome; }
 
     int DeviceCaps(int index) const override;
     TEXTMETRICW TextMetrics() const override;
@@ -66,6 +77,7 @@ private:
     std::wstring m_title;
     std::vector<PrintedPage> m_pages;
     std::string m_pdf;
+    std::shared_ptr<PrintOutcome> m_outcome = std::make_shared<PrintOutcome>();
 };
 
 // The pages as a PDF document of width x height device pixels at PrinterDC::kDpi, text in the given font, placed

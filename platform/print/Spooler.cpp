@@ -18,7 +18,13 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferS
     }
     *returned = 0;
     std::vector<platform::PrinterEntry> printers;
-    if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_DEFAULT)) printers = platform::LocalPrinters();
+    bool answered = true;
+    if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_DEFAULT)) printers = platform::LocalPrinters(&answered);
+    if (!answered) {
+        *needed = 0;
+        SetLastError(RPC_S_SERVER_UNAVAILABLE);
+        return FALSE;
+    }
     if ((flags & PRINTER_ENUM_LOCAL) == 0) {
         std::erase_if(printers, [](const auto& p) { return !p.isDefault; });
     }

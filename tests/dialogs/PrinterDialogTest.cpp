@@ -1,9 +1,13 @@
-// The printer panel: its place, the local printers with the default one selected, no print server giving an empty
-// list without a crash, Print handing the device context to the opener's command before the dialog closes, and
-// Close closing with nothing else.
+// The printer panel: its place, the local printers with the default one selected, no printer (no print server, or
+// one without queues) said in the list's place with Print greyed, Print handing the device context to the opener's
+// command before the dialog closes, a printout that cannot be made keeping the panel open with the reason and
+// telling the terminal, and Close closing with nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,8 @@
 #include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSelectPrinterDialog.h"
 #include "framework/list/IMList.h"
+#include "platform/win/Kernel.h"
+#include "support/CapturedStderr.h"
 #include "workbook/WorkbookSupport.h"
 
 using namespace dialogs_testing;
@@ -31,6 +37,28 @@ protected:
             return 0L;
         });
         dialog->ConnectOk(boost::bind(&IMControl::Close, dialog));
+        dialog->ConnectClose([this](const IMEvent&) {
+            calls.push_back("closed");
+            return 0L;
+        });
+        Settle();
+    }
+
+    // Wired as the program wires it: Print prints one line through the chosen printer's context and deletes it.
+    void OpenPrinting()
+    {
+        dialog = new IMSelectPrinterDialog(window);
+        dialog->ConnectOk(boost::bind(&IMSelectPrinterDialog::PrintSelected, dialog, PrintCommand([this](HDC dc) {
+                                          calls.push_back("print");
+                                          DOCINFOW info{sizeof(DOCINFOW), L"Print1: Printing", nullptr, nullptr, 0};
+                                          StartDocW(dc, &info);
+                                          StartPage(dc);
+                                          TextOutW(dc, 10, 10, L"Маша", 4);
+                                          EndPage(dc);
+                                          EndDoc(dc);
+                                          DeleteDC(dc);
+                                          return 0L;
+                                      })));
         dialog->ConnectClose([this](const IMEvent&) {
             calls.push_back("closed");
             return 0L;
@@ -62,21 +90,120 @@ protected:
 
 }  // namespace
 
-TEST_F(PrinterDialog, WithoutAPrintServerTheListIsEmptyAndPrintHandsBackNothing)
+TEST_F(PrinterDialog, WithNoPrinterTheListSaysSoAndPrintIsGreyed)
 {
-    wbtest::TempDir dir;
-    wbtest::UseNoCupsServer(dir);
-    Open();
-    EXPECT_TRUE(dialog->GetRect() == (RECT{220, 125, 580, 375}));
-    EXPECT_TRUE(dialog->GetList()->GetRect() == (RECT{30, 58, 330, 158}));
-    EXPECT_TRUE(dialog->GetList()->GetItems().empty());
-    EXPECT_EQ(dialog->GetList()->GetSelected(), nullptr);
-    EXPECT_EQ(dialog->CreatePrinterDC(), nullptr);
-    EXPECT_EQ(RowFieldPixel(), 0xFFFFFFu);
+    struct Case {
+        const char* name;
+        bool server;
+        const wchar_t* said;
+    };
+    const Case cases[] = {
+        {"no print server", false, L"Нет ни одного принтера: служба печати не отвечает"},
+        {"a server without queues", true, L"Нет ни одного принтера"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wbtest::TempDir dir;
+        std::optional<wbtest::PrivateCupsd> cupsd;
+        if (c.server) {
+            cupsd.emplace();
+            ASSERT_TRUE(cupsd->Started()) << cupsd->Failure();
+            std::string output;
+            ASSERT_EQ(wbtest::Run({"lpadmin", "-x", wbtest::PrivateCupsd::kQueue}, {}, &output), 0) << output;
+        } else {
+            wbtest::UseNoCupsServer(dir);
+        }
+        calls.clear();
+        OpenPrinting();
+        EXPECT_TRUE(dialog->GetRect() == (RECT{220, 125, 580, 375}));
+        EXPECT_TRUE(dialog->GetList()->GetRect() == (RECT{30, 58, 330, 158}));
+        EXPECT_TRUE(dialog->GetList()->GetItems().empty());
+        EXPECT_EQ(dialog->GetList()->GetSelected(), nullptr);
+        EXPECT_EQ(dialog->CreatePrinterDC(), nullptr);
+        EXPECT_EQ(RowFieldPixel(), 0xFFFFFFu);
 
-    ClickOn(dialog->GetOkButton());
-    EXPECT_EQ(calls, (std::vector<std::string>{"print:null", "closed"}));
-    EXPECT_FALSE(OnWindow(dialog));
+        // Said inside the list's frame, in place of the rows.
+        IMStaticPictureBase<IMTextView>* note = dialog->GetNoPrinterLabel();
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->GetText(), c.said);
+        EXPECT_FALSE(note->IsHidden());
+        const RECT n = note->GetRect();
+        const RECT list = dialog->GetList()->GetRect();
+        EXPECT_TRUE(n.left > list.left && n.top > list.top && n.right < list.right && n.bottom < list.bottom)
+            << "(" << n.left << ", " << n.top << ")-(" << n.right << ", " << n.bottom << ")";
+
+        // Print is drawn grey and does nothing.
+        EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+        EXPECT_EQ(dialog->GetOkButton()->GetColor(), 0xFF808080u);
+        ClickOn(dialog->GetOkButton());
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(OnWindow(dialog));
+        ClickOn(dialog->GetCloseButton());
+        EXPECT_FALSE(OnWindow(dialog));
+    }
+}
+
+// Whatever stands between the chosen printer and its job, the panel stays with the reason and the terminal names
+// the queue; a printout that was made closes the panel and says nothing.
+TEST_F(PrinterDialog, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReason)
+{
+    if (testing_support::CapturedStderr::DebugOutputShown()) {
+        GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    }
+    const auto run = [](const std::vector<std::string>& argv) {
+        std::string output;
+        EXPECT_EQ(wbtest::Run(argv, {}, &output), 0) << output;
+    };
+    const std::string queue = wbtest::PrivateCupsd::kQueue;
+    struct Case {
+        const char* name;
+        std::function<void(wbtest::PrivateCupsd&, IMSelectPrinterDialog*)> inTheWay;  // after the panel opened
+        std::vector<std::string> calls;
+        std::wstring message;  // empty: printed, and the panel closed
+        std::string said;      // the start of what the terminal gets
+    };
+    const std::string failed = "Printing to \"" + queue + "\" failed: ";
+    const Case cases[] = {
+        {"made", [](auto&, auto*) {}, {"print", "closed"}, L"", ""},
+        {"refused", [&](auto&, auto*) { run({"cupsreject", queue}); }, {"print"},
+         L"Не напечатано: принтер не принял задание", failed},
+        {"queue gone", [&](auto&, auto*) { run({"lpadmin", "-x", queue}); }, {},
+         L"Не напечатано: этого принтера больше нет", failed + "the print server has no such queue\n"},
+        {"server stopped", [](wbtest::PrivateCupsd& cupsd, auto*) { cupsd.Stop(); }, {},
+         L"Не напечатано: служба печати не отвечает", failed + "no print server answers\n"},
+        {"nothing selected", [](auto&, IMSelectPrinterDialog* d) { d->GetList()->SetSelection(nullptr); }, {},
+         L"Не напечатано: не выбран принтер", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wbtest::PrivateCupsd cupsd;
+        ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+        calls.clear();
+        OpenPrinting();
+        EXPECT_EQ(dialog->GetNoPrinterLabel(), nullptr);
+        ASSERT_NE(dialog->GetList()->GetSelected(), nullptr);
+        c.inTheWay(cupsd, dialog);
+        const testing_support::CapturedStderr terminal;
+        ClickOn(dialog->GetOkButton());
+        const std::string said = terminal.Text();
+        EXPECT_EQ(calls, c.calls);
+        if (c.message.empty()) {
+            EXPECT_FALSE(OnWindow(dialog));
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(cupsd.JobTitles(), std::vector<std::string>{"Print1: Printing"});
+            continue;
+        }
+        ASSERT_TRUE(OnWindow(dialog)) << "the panel stays";
+        EXPECT_EQ(dialog->GetMessage(), c.message);
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        ClickOn(dialog->GetCloseButton());
+        EXPECT_FALSE(OnWindow(dialog));
+    }
 }
 
 TEST_F(PrinterDialog, CloseClosesWithoutPrinting)

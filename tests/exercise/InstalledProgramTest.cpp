@@ -1,13 +1,18 @@
 // The program installed under a prefix of its own: its files where a desktop looks for them, no path of the build
-// in it, and its modules found from where it lies, so that a named start keeps the pupil's workbook.
+// in it, its modules found from where it lies, so that a named start keeps the pupil's workbook, and an install by
+// another account than the build's that leaves that account a list to remove it with.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -57,6 +62,19 @@ bool RedAt(const std::string& display, int x, int y)
     }
     XCloseDisplay(connection);
     return red;
+}
+
+// Runs a command as another account, through setpriv; true when it exits with 0. On failure, says how it went.
+::testing::AssertionResult RunAs(const passwd& account, const std::vector<std::string>& argv,
+                                 const testing_support::EnvironmentChanges& env)
+{
+    std::vector<std::string> all = {"setpriv", "--reuid=" + std::to_string(account.pw_uid),
+                                     "--regid=" + std::to_string(account.pw_gid), "--clear-groups"};
+    all.insert(all.end(), argv.begin(), argv.end());
+    Process process(all, env);
+    const auto status = process.WaitEnd(std::chrono::seconds(120));
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << argv[0] << " as " << account.pw_name << " " << process.Describe();
 }
 
 struct Installed {
@@ -160,5 +178,44 @@ TEST(InstalledProgram, AStartWithANameKeepsTheWorkbookThroughTheInstalledModuleO
             EXPECT_FALSE(fs::exists(workbook));
             EXPECT_EQ(missing, 1) << "the missing module is told: " << program.Describe();
         }
+    }
+}
+
+// The build tree is root's (we are root, as README's set-up and the CI are); a teacher's account installs from it
+// into its own home, as README says, and removes the install again with the one command README gives.
+TEST(InstalledProgram, AnotherAccountInstallsFromRootsTreeAndRemovesItWithTheListUnderItsPrefix)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another account";
+    const passwd* found = ::getpwnam("nobody");
+    ASSERT_NE(found, nullptr);
+    const passwd nobody = *found;
+    wbtest::TempDir home;
+    ASSERT_EQ(::chown(home.Path().c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+    const testing_support::EnvironmentChanges env = {{"HOME", home.Path().string()}};
+    if (!RunAs(nobody, {"test", "-r", std::string(BUILD_DIR) + "/cmake_install.cmake"}, env)) {
+        GTEST_SKIP() << "the build folder " << BUILD_DIR << " is closed to other accounts";
+    }
+    const fs::path prefix = home / ".local";
+    ASSERT_TRUE(RunAs(nobody, {CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", prefix.string()}, env));
+
+    const fs::path list = prefix / INSTALLED_MODULE_DIR / "install_manifest.txt";
+    std::vector<std::string> listed;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) listed.push_back(line);
+    std::vector<std::string> installed;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        if (entry.is_regular_file()) installed.push_back(entry.path().string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(listed, installed) << "every file the install wrote, the list itself among them";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), (prefix / "bin/dotdrawing").string()), listed.end());
+    struct stat info {};
+    ASSERT_EQ(::stat(list.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody.pw_uid) << "the list is the installing account's";
+
+    ASSERT_TRUE(RunAs(nobody, {"/bin/sh", "-c", "xargs -d '\\n' rm -f < \"$0\"", list.string()}, env));
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " is left";
     }
 }

@@ -464,7 +464,12 @@ TEST_F(StatisticsTest, SaveAsRefusesTargetsItMayNotReplaceWithTheReasonInRussian
         {"/proc/version", L"Не сохранено: нет доступа"},
         {readOnly.string(), L"Не сохранено: нет доступа"},
         {device, L"Не сохранено: это устройство, а не файл"},
+        // Erased, the name would otherwise mean the statistics file itself.
+        {"", L"Не сохранено: не указано имя файла"},
+        {"   ", L"Не сохранено: не указано имя файла"},
     };
+    // Where a blank name would land if it were taken for a file.
+    const CurrentFolder here(Data());
     RunThePictures();
     EXPECT_FALSE(ClickFinish(kSaveAs));
     ASSERT_EQ(Dialogs().size(), 1u);
@@ -694,6 +699,26 @@ TEST_F(StatisticsTest, PrintPrintsTheHeaderAndTheRowsOnTheChosenPrinter)
     }
     EXPECT_EQ(line("Количество"), kCallsCaption + " 0");
     EXPECT_TRUE(std::regex_match(line("Общее"), std::regex(kTimeCaption + R"( \d+)"))) << line("Общее");
+}
+
+// The panel comes from the printing module as the program loads it; the server stops while it is open.
+TEST_F(StatisticsTest, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReasonAndTellsTheTerminal)
+{
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    wbtest::PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kPrint));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    cupsd.Stop();
+    const CapturedStderr terminal;
+    EXPECT_FALSE(Click(Centre(Buttons(Dialogs()[0])[0])));
+    ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays";
+    std::vector<std::wstring> texts;
+    for (auto* label : Find<IMStaticPictureBase<IMTextView>>(Dialogs()[0])) texts.push_back(label->GetText());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"Не напечатано: служба печати не отвечает"), texts.end());
+    EXPECT_EQ(terminal.Text(), "Printing to \"" + std::string(wbtest::PrivateCupsd::kQueue) +
+                                   "\" failed: no print server answers\n");
 }
 
 // Each run starts a fresh probe process, so the libraries it reports are those this run loaded.

@@ -2,7 +2,10 @@
 // PDF queue writes its output to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -99,11 +102,13 @@ TEST(Printers, NoServerMeansNoPrintersNoDefaultAndNoContext)
     DWORD needed = 123;
     DWORD count = 5;
     EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count));
+    EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE) << "no server is told from a server without printers";
     EXPECT_EQ(needed, 0u);
     EXPECT_EQ(count, 0u);
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(DefaultDevice(), L",,,");
     EXPECT_EQ(CreateDCW(nullptr, L"WorkbookPDF", nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
     EXPECT_EQ(StartDocW(nullptr, nullptr), SP_ERROR);
     EXPECT_FALSE(DeleteDC(nullptr));
 }
@@ -119,6 +124,7 @@ TEST(Printers, APrivateServerListsItsQueueAsTheDefault)
     EXPECT_EQ(std::wstring(small), kQueue.substr(0, 5));
 
     EXPECT_EQ(CreateDCW(nullptr, L"NoSuchPrinter", nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
     HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), platform::PrinterDC::kDpi);
@@ -254,26 +260,78 @@ TEST(Printers, AWorkbookPrintArrivesAsThePrintJobWithItsPages)
     }
 }
 
-TEST(Printers, AJobTheQueueRefusesIsToldOnStandardError)
+TEST(Printers, NoServerAndNoQueuesAreToldApart)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+    std::string output;
+    ASSERT_EQ(wbtest::Run({"lpadmin", "-x", PrivateCupsd::kQueue}, {}, &output), 0) << output;
+    DWORD needed = 123;
+    DWORD count = 5;
+    SetLastError(ERROR_SUCCESS);
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    EXPECT_EQ(needed, 0u);
+    EXPECT_NE(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+    cupsd.Stop();
+    EXPECT_EQ(CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+}
+
+// Whatever stops a printout between the printer's context and the job, the terminal gets one line with the queue
+// and why, and the context's outcome keeps the kind for the printer panel; a printout that was made says nothing.
+TEST(Printers, AJobThatCannotBeSentIsToldOnStandardErrorWithTheQueueAndWhy)
 {
     if (testing_support::CapturedStderr::DebugOutputShown()) {
         GTEST_SKIP() << "the debug output would hide a notice turned into it";
     }
-    PrivateCupsd cupsd;
-    ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
-    std::string output;
-    ASSERT_EQ(wbtest::Run({"cupsreject", PrivateCupsd::kQueue}, {}, &output), 0) << output;
-
-    wbtest::TempDir dir;
-    IMWorkbook book(platform::FromUtf8((dir / "stats.xls").string()), L"Иван");
-    book.AddRow(L"Строка", L"1", L"Number");
-    const testing_support::CapturedStderr terminal;
-    HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    book.Print(dc, {{L"Ученик", L"Иван"}});
-    DeleteDC(dc);
-    const std::string said = terminal.Text();
-    EXPECT_NE(said.find("Printing to \"" + std::string(PrivateCupsd::kQueue) + "\" failed: "), std::string::npos)
-        << said;
-    EXPECT_TRUE(cupsd.JobTitles().empty());
+    struct Case {
+        const char* name;
+        std::function<void(PrivateCupsd&)> inTheWay;  // after the context is made
+        std::optional<platform::PrintProblem> problem;  // none: the job goes out
+        std::string said;
+    };
+    const auto run = [](const std::vector<std::string>& argv) {
+        std::string output;
+        EXPECT_EQ(wbtest::Run(argv, {}, &output), 0) << output;
+    };
+    const std::string line = "Printing to \"" + std::string(PrivateCupsd::kQueue) + "\" failed: ";
+    const Case cases[] = {
+        {"made", [](PrivateCupsd&) {}, std::nullopt, ""},
+        {"refused", [&](PrivateCupsd&) { run({"cupsreject", PrivateCupsd::kQueue}); },
+         platform::PrintProblem::Refused, line},
+        {"queue gone", [&](PrivateCupsd&) { run({"lpadmin", "-x", PrivateCupsd::kQueue}); },
+         platform::PrintProblem::QueueGone, line + "the print server has no such queue\n"},
+        {"server stopped", [](PrivateCupsd& cupsd) { cupsd.Stop(); }, platform::PrintProblem::NoServer,
+         line + "no print server answers\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateCupsd cupsd;
+        ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
+        wbtest::TempDir dir;
+        IMWorkbook book(platform::FromUtf8((dir / "stats.xls").string()), L"Иван");
+        book.AddRow(L"Строка", L"1", L"Number");
+        HDC dc = CreateDCW(nullptr, kQueue.c_str(), nullptr, nullptr);
+        ASSERT_NE(dc, nullptr);
+        const auto outcome = static_cast<platform::PrinterDC*>(dc)->Outcome();
+        c.inTheWay(cupsd);
+        const testing_support::CapturedStderr terminal;
+        book.Print(dc, {{L"Ученик", L"Иван"}});
+        DeleteDC(dc);
+        const std::string said = terminal.Text();
+        if (!c.problem) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(outcome->sent, 1);
+            EXPECT_FALSE(outcome->failure);
+            EXPECT_EQ(cupsd.JobTitles(), std::vector<std::string>{"Print1: Printing"});
+            continue;
+        }
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(outcome->sent, 0);
+        ASSERT_TRUE(outcome->failure);
+        EXPECT_EQ(outcome->failure->problem, *c.problem);
+    }
 }

@@ -312,11 +312,14 @@ PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_tem
     m_started = true;
 }
 
-PrivateCupsd::~PrivateCupsd()
+PrivateCupsd::~PrivateCupsd() { Stop(); }
+
+void PrivateCupsd::Stop()
 {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 }
 

@@ -87,6 +87,8 @@ public:
     explicit PrivateCupsd(const std::vector<std::string>& driver = kGenericPdf);
     ~PrivateCupsd();
     bool Started() const { return m_started; }
+    // Ends the server as it would stop on its own: the client still looks for it, and finds no server.
+    void Stop();
     const std::string& Failure() const { return m_failure; }
     std::filesystem::path OutputFile() const { return m_dir / "out.pdf"; }
     // Waits for a job with this title and an id above afterId to complete; returns its id, or 0.
