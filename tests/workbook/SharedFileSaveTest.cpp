@@ -233,7 +233,7 @@ TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContent
         const auto numbers = Numbers(now);
         EXPECT_EQ(numbers.at("Ира"), Count(kRows));
         if (cut) {
-            EXPECT_EQ(now, old) << "the old content is back";
+            EXPECT_TRUE(now == old) << "the old content is back";
         } else if (now != old) {
             EXPECT_EQ(numbers.at("Аня"), Count(1)) << "the new content, whole";
         }
@@ -262,7 +262,7 @@ TEST(SharedFileSave, AFullDiskWhileRewritingKeepsTheOldContentAndSendsTheRowsBes
     const auto beside = dir / "stats (2).xls";
     EXPECT_EQ(status, 0) << printed << errors;
     EXPECT_EQ(printed, "1\n" + beside.string());
-    EXPECT_EQ(ReadFile(file), old);
+    EXPECT_TRUE(ReadFile(file) == old) << "the old content stays";
     EXPECT_EQ(KeepingOf(file), before);
     EXPECT_EQ(Rows(beside).at("Аня"), Expected("a", 0, 1));
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), (std::vector<std::string>{"stats (2).xls", "stats.xls"}))
