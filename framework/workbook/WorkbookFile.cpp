@@ -34,24 +34,6 @@ int RenameKeepingTarget(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-FileStamp StampFrom(const struct stat& info)
-{
-    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return {info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size), nanoseconds(info.st_mtim),
-            nanoseconds(info.st_ctim)};
-}
-
-std::optional<FileStamp> StampOf(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return StampFrom(info);
-}
-
-namespace {
-
 // The rest of a file read whole from the start.
 ExistingFile ReadOpened(int fd)
 {
@@ -84,6 +66,20 @@ ExistingFile ReadOpened(int fd)
 
 }  // namespace
 
+FileStamp StampFrom(const struct stat& info)
+{
+    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return StampFrom(info);
+}
+
 ExistingFile ReadExisting(const std::string& path)
 {
     ExistingFile file;
@@ -115,7 +111,9 @@ ExistingFile ReadExisting(const std::string& path)
             return file;
         }
         // A save that replaced the file while this read waited for it: the file named now is the one to read.
-        if ((opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) && round < 100) {
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) &&
+            round < 100) {
             ::close(fd);
             continue;
         }

@@ -133,7 +133,9 @@ std::optional<fs::path> Backup(const fs::path& folder)
 {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && name.rfind(".~wb", 0) == 0 && name.substr(name.size() - 4) == ".old") return entry.path();
+        if (name.rfind(".~wb", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old") {
+            return entry.path();
+        }
     }
     return std::nullopt;
 }
@@ -172,7 +174,8 @@ TEST(SharedFileSave, AnotherAccountsSaveGoesIntoTheFileWhichKeepsItsOwnerModeAnd
         ASSERT_EQ(::setxattr(file.c_str(), "user.class", "4b", 2, 0), 0);
         const Keeping before = KeepingOf(file);
 
-        const auto [status, printed] = Finish(SpawnSaver(kAsPupil, file, "Аня", "a", 0, dir.Path().string() + ".out"));
+        const auto [status, printed] =
+            Finish(SpawnSaver(kAsPupil, file, "Аня", "a", 0, dir.Path().string() + ".out"));
         EXPECT_EQ(status, 0) << printed;
         EXPECT_EQ(printed, "1\n" + file.string()) << "into the file itself, not beside it";
         EXPECT_EQ(KeepingOf(file), before);
