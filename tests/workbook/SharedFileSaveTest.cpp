@@ -311,7 +311,6 @@ TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
 // goes into the file itself.
 TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "leases on another's file need root";
     TempDir dir;
     TempDir signals;
     const auto file = dir / "stats.xls";
