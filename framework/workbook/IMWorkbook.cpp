@@ -399,8 +399,8 @@ void IMWorkbook::SaveOwn()
     workbook::CheckReplaceable(own);
     const workbook::FileLock lock(own);
     OwnedDocument merged(Merged(own, true));
-    const workbook::FileStamp written =
-        workbook::ReplaceFile(own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own));
+    const workbook::FileStamp written = workbook::ReplaceFile(
+        own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own), lock);
     Adopt(merged.release(), written);
 }
 
@@ -410,7 +410,8 @@ void IMWorkbook::SaveCopy(const std::string& target)
     const workbook::FileLock lock(target);
     const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
     OwnedDocument merged(Merged(own, false));
-    workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target));
+    workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target),
+                          lock);
 }
 
 // The unsaved rows added to the pupil's worksheet of another file (made when missing), which becomes the own file.
@@ -428,7 +429,8 @@ void IMWorkbook::SaveContinuing(const std::string& path)
                                                                                 : Parse(target, file.bytes, reason));
     if (document == nullptr) throw std::runtime_error("\"" + target + "\" is damaged: " + reason);
     AppendUnsaved(document.get());
-    const workbook::FileStamp written = workbook::ReplaceFile(target, Serialized(m_implementation, document.get(), target));
+    const workbook::FileStamp written =
+        workbook::ReplaceFile(target, Serialized(m_implementation, document.get(), target), lock);
     m_fileName = path;
     Adopt(document.release(), written);
 }

@@ -8,7 +8,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+#include "framework/workbook/FileLock.h"
+#include "framework/workbook/RewriteInPlace.h"
+#include "framework/workbook/SaveTarget.h"
 
 namespace workbook {
 
@@ -28,6 +33,36 @@ int RenameKeepingTarget(const std::string& from, const std::string& to)
     // File systems without an atomic no-replace rename.
     if (Exists(to)) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The rest of a file read whole from the start.
+ExistingFile ReadOpened(int fd)
+{
+    ExistingFile file;
+    file.state = ExistingFile::State::Unreadable;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            file.bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            const std::optional<FileStamp> read = file.bytes.empty() ? std::nullopt : StampOf(fd);
+            if (file.bytes.empty()) {
+                file.state = ExistingFile::State::Absent;
+            } else if (!read) {
+                file.reason = std::strerror(errno);
+                file.bytes.clear();
+            } else {
+                file.state = ExistingFile::State::Read;
+                file.stamp = *read;
+            }
+            return file;
+        } else if (errno != EINTR) {
+            file.reason = std::strerror(errno);
+            file.bytes.clear();
+            return file;
+        }
+    }
 }
 
 }  // namespace
@@ -70,48 +105,66 @@ bool Settled(long long changed, long long modified, long long before)
 ExistingFile ReadExisting(const std::string& path)
 {
     ExistingFile file;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return file;
-        file.state = ExistingFile::State::Unreadable;
-        file.reason = std::strerror(errno);
-        return file;
-    }
-    file.state = ExistingFile::State::Unreadable;
-    if (!S_ISREG(info.st_mode)) {
-        file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        return file;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        file.reason = std::strerror(errno);
-        return file;
-    }
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            file.bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            const std::optional<FileStamp> read = file.bytes.empty() ? std::nullopt : StampOf(fd);
-            if (file.bytes.empty()) {
-                file.state = ExistingFile::State::Absent;
-            } else if (!read) {
-                file.reason = std::strerror(errno);
-                file.bytes.clear();
-            } else {
-                file.state = ExistingFile::State::Read;
-                file.stamp = *read;
-            }
-            break;
-        } else if (errno != EINTR) {
+    bool restored = false;
+    for (int round = 0;; ++round) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return file;
+            file.state = ExistingFile::State::Unreadable;
             file.reason = std::strerror(errno);
-            file.bytes.clear();
-            break;
+            return file;
         }
+        file.state = ExistingFile::State::Unreadable;
+        if (!S_ISREG(info.st_mode)) {
+            file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+            return file;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            file.reason = std::strerror(errno);
+            return file;
+        }
+        struct stat opened {};
+        int error = LockForReading(fd);
+        if (error == 0 && ::fstat(fd, &opened) != 0) error = errno;
+        if (error != 0) {
+            ::close(fd);
+            file.reason = std::strerror(error);
+            return file;
+        }
+        // A save that replaced the file while this read waited for it: the file named now is the one to read.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) &&
+            round < 100) {
+            ::close(fd);
+            continue;
+        }
+        std::optional<std::string> interrupted;
+        try {
+            interrupted = InterruptedContent(fd, FinalTarget(path));
+        } catch (const std::system_error& e) {
+            ::close(fd);
+            file.reason = e.code().message();
+            return file;
+        }
+        if (interrupted.has_value() && !restored) {
+            // A save died while rewriting the file: the lock puts its old content back.
+            ::close(fd);
+            restored = true;
+            try {
+                const FileLock lock(FinalTarget(path));
+            } catch (const std::exception&) {
+            }
+            continue;
+        }
+        file = ReadOpened(fd);
+        ::close(fd);
+        if (interrupted.has_value() && file.state != ExistingFile::State::Unreadable) {
+            file.bytes = std::move(*interrupted);
+            file.state = file.bytes.empty() ? ExistingFile::State::Absent : ExistingFile::State::Read;
+        }
+        return file;
     }
-    ::close(fd);
-    return file;
 }
 
 std::string SetAside(const std::string& path)
@@ -127,6 +180,15 @@ std::string SetAside(const std::string& path)
         if (error != EEXIST) break;
     }
     return {};
+}
+
+void SyncFolder(const PathParts& place)
+{
+    const std::string folder = place.folder.empty() ? "." : place.folder;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 PathParts PartsOf(const std::string& path)

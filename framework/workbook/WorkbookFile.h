@@ -43,9 +43,10 @@ struct ExistingFile {
     FileStamp stamp;     // when Read: of the version read
 };
 
-// Reads the whole file at the UTF-8 path. Absent when nothing is there or the file is empty (a save about to write
-// it); anything that is there but cannot be read whole (no permission, a folder, a device, a read error) is
-// Unreadable.
+// Reads the whole file at the UTF-8 path, as it is between saves: a save that rewrites it is waited for, and what a
+// rewrite that died left beside it is put back first (read instead, where the user may not write the file).
+// Absent when nothing is there or the file is empty (a save about to write it); anything that is there but cannot
+// be read whole (no permission, a folder, a device, a read error, a save that never ends) is Unreadable.
 ExistingFile ReadExisting(const std::string& path);
 
 // Moves the file to "<path>.damaged", or ".damaged.2" up to ".damaged.999", never over an existing file.
@@ -58,6 +59,9 @@ struct PathParts {
     std::string name;
 };
 PathParts PartsOf(const std::string& path);
+
+// Flushes the folder's entries (a new or renamed file in it) to the disk.
+void SyncFolder(const PathParts& place);
 
 // "stats.xls" with n = 2 is "stats (2).xls", in the same folder; a long name is shortened (between characters)
 // so that the new one is still a legal name.

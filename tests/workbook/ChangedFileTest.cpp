@@ -9,14 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 
-using wbtest::RowsOf;
 using wbtest::TempDir;
 using wbtest::Wide;
 namespace fs = std::filesystem;
-using Rows = std::map<std::string, std::vector<std::string>>;
+using RowMap = std::map<std::string, std::vector<std::string>>;
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(ChangedFile, ASaveTakesTheFileAsItIsThenAndNeverBringsBackRowsItNoLongerHol
     struct Case {
         const char* name;
         std::function<void(const fs::path& file, const fs::path& archive)> change;
-        Rows others;  // the rows of other pupils that the file must hold besides this run's
+        RowMap others;  // the rows of other pupils that the file must hold besides this run's
     };
     const Case cases[] = {
         {"moved to an archive", [](const fs::path& file, const fs::path& archive) { fs::rename(file, archive); },
@@ -98,20 +98,20 @@ TEST(ChangedFile, ASaveTakesTheFileAsItIsThenAndNeverBringsBackRowsItNoLongerHol
         book.AddRow(L"b", L"1", L"Number");
         c.change(file, archive);
         book.Save(L"");
-        Rows expected = c.others;
+        RowMap expected = c.others;
         expected["Боря"] = {"b=1"};
-        EXPECT_EQ(RowsOf(file), expected);
+        EXPECT_EQ(wbtest::Rows(file), expected);
         // A later save adds its rows once.
         book.AddRow(L"b", L"2", L"Number");
         book.Save(L"");
         expected["Боря"].push_back("b=2");
-        EXPECT_EQ(RowsOf(file), expected);
+        EXPECT_EQ(wbtest::Rows(file), expected);
         if (fs::exists(archive)) {
-            EXPECT_EQ(RowsOf(archive), (Rows{{"Аня", {"a=1"}}})) << "the archive is left as it was";
+            EXPECT_EQ(wbtest::Rows(archive), (RowMap{{"Аня", {"a=1"}}})) << "the archive is left as it was";
         }
         // Save As writes the same view.
         book.Save(Wide(dir / "copy.xls"));
-        EXPECT_EQ(RowsOf(dir / "copy.xls"), expected);
+        EXPECT_EQ(wbtest::Rows(dir / "copy.xls"), expected);
     }
 }
 
@@ -147,7 +147,7 @@ TEST(ChangedFile, AnOutsideEditInTheSecondOfTheReadIsSeenWhereTimesAreWholeSecon
         oneSecond = edited.st_ctim.tv_sec == written.st_ctim.tv_sec && edited.st_size == written.st_size;
         if (!oneSecond) continue;
         book.Save(L"");
-        EXPECT_EQ(RowsOf(file), (Rows{{"Аня", {"a=2"}}, {"Боря", {"b=1"}}}));
+        EXPECT_EQ(wbtest::Rows(file), (RowMap{{"Аня", {"a=2"}}, {"Боря", {"b=1"}}}));
     }
     EXPECT_TRUE(oneSecond) << "no try fell within one second";
 }
@@ -167,9 +167,9 @@ TEST(ChangedFile, AFileOfTheSameNameInAnotherFolderIsACopyBeforeTheOwnFileExists
         IMWorkbook book(Wide(own), L"Боря");
         book.AddRow(L"b", L"1", L"Number");
         book.Save(Wide(stick));
-        EXPECT_EQ(RowsOf(stick), (Rows{{"Боря", {"b=1"}}}));
+        EXPECT_EQ(wbtest::Rows(stick), (RowMap{{"Боря", {"b=1"}}}));
         EXPECT_FALSE(fs::exists(own)) << "a copy is no save of the own file";
         book.Save(L"");
-        EXPECT_EQ(RowsOf(own), (Rows{{"Боря", {"b=1"}}}));
+        EXPECT_EQ(wbtest::Rows(own), (RowMap{{"Боря", {"b=1"}}}));
     }
 }

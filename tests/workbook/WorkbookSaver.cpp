@@ -6,7 +6,9 @@
 //   ... SIGNALS                             with a folder after them, the first save waits: the saver makes
 //                                           SIGNALS/ready once its workbook is open and saves when SIGNALS/go is
 //                                           there (so that a test changes the files during the run)
+// Under a file size limit (prlimit --fsize, a full disk as a test makes it) a write past it fails as on a full disk.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -33,6 +35,7 @@ void AwaitGo(const std::filesystem::path& signals)
 int main(int argc, char** argv)
 {
     if (argc != 5 && argc != 6) return 2;
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::wstring tag = platform::FromUtf8(argv[3]);
     const auto duration = std::chrono::seconds(std::stoi(argv[4]));
     try {

@@ -142,16 +142,6 @@ std::vector<Sheet> ReadSheets(const std::string& xml)
     return sheets;
 }
 
-std::map<std::string, std::vector<std::string>> RowsOf(const fs::path& file)
-{
-    std::map<std::string, std::vector<std::string>> rows;
-    for (const auto& sheet : ReadSheets(ReadFile(file))) {
-        auto& list = rows[sheet.name];
-        for (const auto& row : sheet.rows) list.push_back(row.at(0).second + "=" + row.at(1).second);
-    }
-    return rows;
-}
-
 std::string PdfText::LineAt(int page, double y) const
 {
     std::vector<const PdfWord*> line;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -45,8 +44,6 @@ struct Sheet {
 };
 // The worksheets of a SpreadsheetML file, in document order.
 std::vector<Sheet> ReadSheets(const std::string& xml);
-// Each worksheet's name with its rows' first two cells, "caption=value".
-std::map<std::string, std::vector<std::string>> RowsOf(const std::filesystem::path& file);
 
 // Positions in points from the top left corner of the page.
 struct PdfWord {
