@@ -133,7 +133,8 @@ TEST(WorkbookPrint, NothingIsPrintedWithoutAContextATableOrAStartedDocument)
     book.Print(&busy, kHeader);  // StartDocW fails: no page is begun
     EXPECT_TRUE(busy.Pages().empty());
 
-    wbtest::WriteFile(dir / "notable.xls", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"/></Workbook>");
+    wbtest::WriteFile(dir / "notable.xls", "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) +
+                                               "><Worksheet ss:Name=\"Иван\"/></Workbook>");
     IMWorkbook noTable(platform::FromUtf8((dir / "notable.xls").string()), L"Иван");
     PrinterDC dc("");
     noTable.Print(&dc, kHeader);

@@ -195,8 +195,9 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         const char* name;
         std::string bytes;
     };
+    const std::string ss = wbtest::kXmlnsSs;
     const Case cases[] = {
-        {"truncated", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"><Table><Row>"},
+        {"truncated", "<?xml version=\"1.0\"?><Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Table><Row>"},
         {"empty", ""},  // the file a save about to write it makes first: taken for none, nothing set aside
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
@@ -204,10 +205,10 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
         {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
                                    Repeated("</b>", 60) + "</Data></Cell></Row></Table></Worksheet></Workbook>"},
-        {"worksheet in a row", "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
+        {"worksheet in a row", "<Workbook" + ss + "><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
                                "</Row></Table></Worksheet></Workbook>"},
         {"table beside the worksheets", "<Workbook><Table><Row/></Table></Workbook>"},
-        {"row outside a table", "<Workbook><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
+        {"row outside a table", "<Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
         {"data outside a cell", "<Workbook><Worksheet><Table><Row><Data/></Row></Table></Worksheet></Workbook>"},
     };
     for (const auto& c : cases) {
@@ -248,7 +249,7 @@ TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
                             "<!DOCTYPE Workbook SYSTEM \"file://" + (dir / "evil.dtd").string() + "\" [\n"
                             "  <!ENTITY inner SYSTEM \"file://" + (dir / "secret.txt").string() + "\">\n"
                             "]>\n"
-                            "<Workbook><Worksheet ss:Name=\"x\"><Table><Row><Cell><Data ss:Type=\"String\">&inner;"
+                            "<Workbook" + wbtest::kXmlnsSs + "><Worksheet ss:Name=\"x\"><Table><Row><Cell><Data ss:Type=\"String\">&inner;"
                             "</Data></Cell></Row></Table></Worksheet></Workbook>");
     IMWorkbook book(Wide(file), L"Иван");
     book.Save(Wide(dir / "out.xls"));
@@ -260,7 +261,8 @@ TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
     TempDir dir;
     const auto file = dir / "stats.xls";
     const std::string before =
-        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"" +
+        std::string(wbtest::kXmlnsSs) + " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\n"
         " <Styles><Style ss:ID=\"Default\"><Font ss:FontName=\"Arial Cyr\"/></Style></Styles>\n"
         " <Worksheet ss:Name=\"Иван\"><Table><Row><Cell><Data ss:Type=\"String\" "
         "xmlns=\"http://www.w3.org/TR/REC-html40\"><B><I><Font html:Color=\"#FF0000\">a</Font></I></B></Data>"
@@ -330,7 +332,7 @@ TEST(Workbook, APupilsWorksheetFromAnEarlierVersionIsFoundOnlyWhenItCannotBeAnot
     TempDir dir;
     const auto file = dir / "stats.xls";
     // Earlier versions kept refused characters and turned characters outside the Cyrillic code page into '?'.
-    std::string xml = "<?xml version=\"1.0\"?><Workbook>";
+    std::string xml = "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) + ">";
     for (const char* name : {"'Маша'", "3/А", "????", "?ukasz", "Иван"}) {
         xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old " +
                name + "</Data></Cell></Row></Table></Worksheet>";
