@@ -4,6 +4,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -285,6 +286,29 @@ TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 2u);
     EXPECT_EQ(sheets[0].rows[1], DataRow("b", "2", "Number"));
+}
+
+TEST(Workbook, AnExcelShapedWorkbookKeepsAllItHoldsInEverySpellingAndItsCountsStayTrue)
+{
+    for (const auto& spelling : wbtest::kExcelSpellings) {
+        SCOPED_TRACE(spelling.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, wbtest::ExcelWorkbook(spelling, false));
+        platform::DebugLog::Instance().Clear();
+        wbtest::RunThreePupils(file);
+
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+        // Everything from the root on, to the letter: what the runs did not write is untouched, and what they
+        // wrote is spelled as the file spells it, in its place.
+        const std::string root = std::string("<") + spelling.elementPrefix + "Workbook";
+        const std::string expected = wbtest::ExcelWorkbook(spelling, true);
+        const std::string xml = ReadFile(file);
+        ASSERT_NE(xml.find(root), std::string::npos);
+        EXPECT_EQ(xml.substr(xml.find(root)), expected.substr(expected.find(root)));
+        EXPECT_NE(xml.find("<?mso-application progid=\"Excel.Sheet\"?>"), std::string::npos);
+    }
 }
 
 TEST(Workbook, EveryPupilGetsAWorksheetOfTheirOwnUnderANameSpreadsheetsAccept)
