@@ -1,6 +1,7 @@
 // The printed layout of a worksheet, on a printer context that keeps its pages instead of sending them.
 #include <gtest/gtest.h>
 
+#include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/print/PrinterDC.h"
@@ -158,4 +159,18 @@ TEST(WorkbookPrint, ThePdfHoldsTheTextWhereItWasPlaced)
     const wbtest::PdfWord* value = pdf.Find("42");
     ASSERT_NE(value, nullptr);
     EXPECT_NEAR(value->xMin, (margin + PrinterDC::kA4Width / 2) * scale, 0.5);
+}
+
+TEST(WorkbookPrint, ARowPrintsItsCellsDataButNotTheTextOfTheirComments)
+{
+    wbtest::TempDir dir;
+    // Spelled with ss: throughout, a comment's Data looks like a cell's.
+    wbtest::WriteFile(dir / "stats.xls", wbtest::ExcelWorkbook(wbtest::kExcelSpellings[1], false));
+    IMWorkbook book(FilePath(dir), L"Иван");
+    PrinterDC dc("");
+    book.Print(&dc, {});
+    ASSERT_EQ(dc.Pages().size(), 1u);
+    std::vector<std::wstring> printed;
+    for (const auto& run : dc.Pages()[0]) printed.push_back(run.text);
+    EXPECT_EQ(printed, (std::vector<std::wstring>{L"Время", L"42", L"5", L"Итог", L"4"}));
 }

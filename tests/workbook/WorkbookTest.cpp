@@ -211,6 +211,9 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"table beside the worksheets", "<Workbook><Table><Row/></Table></Workbook>"},
         {"row outside a table", "<Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
         {"data outside a cell", "<Workbook><Worksheet><Table><Row><Data/></Row></Table></Worksheet></Workbook>"},
+        {"a prefix bound to no namespace", "<Workbook><Worksheet ss:Name=\"Иван\"/></Workbook>"},
+        {"prefixed table beside the worksheets", "<ss:Workbook" + ss + "><ss:Table/></ss:Workbook>"},
+        {"workbook of another namespace", "<Workbook xmlns=\"urn:other\"><Worksheet/></Workbook>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +311,107 @@ TEST(Workbook, AnExcelShapedWorkbookKeepsAllItHoldsInEverySpellingAndItsCountsSt
         ASSERT_NE(xml.find(root), std::string::npos);
         EXPECT_EQ(xml.substr(xml.find(root)), expected.substr(expected.find(root)));
         EXPECT_NE(xml.find("<?mso-application progid=\"Excel.Sheet\"?>"), std::string::npos);
+    }
+}
+
+TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
+{
+    const std::string ss = "\"urn:schemas-microsoft-com:office:spreadsheet\"";
+    const std::string columns =
+        R"(<Column ss:AutoFitWidth="0" ss:Width="240"/><Column ss:AutoFitWidth="0" ss:Width="96"/>)";
+    const auto row = [](const std::string& prefix, const std::string& attributePrefix) {
+        const std::string p = prefix, a = attributePrefix;
+        return "<" + p + "Row><" + p + "Cell><" + p + "Data " + a + ":Type=\"String\">a</" + p + "Data></" + p +
+               "Cell><" + p + "Cell><" + p + "Data " + a + ":Type=\"Number\">1</" + p + "Data></" + p + "Cell></" +
+               p + "Row>";
+    };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // from the root on
+    };
+    const Case cases[] = {
+        {"no namespace at all", "<Workbook><Styles/></Workbook>",
+         "<Workbook xmlns:ss=" + ss + "><Styles/><Worksheet ss:Name=\"Иван\"><Table>" + columns + row("", "ss") +
+             "</Table></Worksheet></Workbook>"},
+        {"the default namespace alone", "<Workbook xmlns=" + ss + "/>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table>" + columns +
+             row("", "ss") + "</Table></Worksheet></Workbook>"},
+        {"ss bound to another namespace", "<Workbook xmlns=" + ss + " xmlns:ss=\"urn:other\"/>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=\"urn:other\" xmlns:ss2=" + ss +
+             "><Worksheet ss2:Name=\"Иван\"><Table><Column ss2:AutoFitWidth=\"0\" ss2:Width=\"240\"/>"
+             "<Column ss2:AutoFitWidth=\"0\" ss2:Width=\"96\"/>" +
+             row("", "ss2") + "</Table></Worksheet></Workbook>"},
+        {"prefixed worksheets, tables in the default namespace",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><Table/></ss:Worksheet></Workbook>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><Table>" + row("", "ss") +
+             "</Table></ss:Worksheet></Workbook>"},
+        {"a prefixed worksheet without a table",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Names/>"
+             "<x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet></ss:Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Names/><ss:Table>" + row("ss:", "ss") +
+             "</ss:Table><x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet>"
+             "</ss:Workbook>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "<?xml version=\"1.0\"?>" + c.before);
+        platform::DebugLog::Instance().Clear();
+        {
+            IMWorkbook book(Wide(file), L"Иван");
+            book.AddRow(L"a", L"1", L"Number");
+            book.Save(L"");
+        }
+        const std::string xml = ReadFile(file);
+        const auto root = xml.find('<', xml.find("?>"));
+        ASSERT_NE(root, std::string::npos);
+        EXPECT_EQ(xml.substr(root), c.after);
+        IMWorkbook again(Wide(file), L"Иван");  // and reads it back as a workbook
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+    }
+}
+
+TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
+{
+    struct Case {
+        const char* name;
+        std::string counts;
+        std::string rows;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"rows one after another", R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")", "<Row/><Row/>",
+         R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="3")"},
+        {"rows placed by index", R"(ss:ExpandedRowCount="7")", R"(<Row ss:Index="4"/><Row/><Row ss:Index="7"/>)",
+         R"(ss:ExpandedRowCount="8")"},
+        {"a row spanning the ones below", R"(ss:ExpandedRowCount="6")", R"(<Row ss:Index="2" ss:Span="4"/>)",
+         R"(ss:ExpandedRowCount="7")"},
+        {"a count already short", R"(ss:ExpandedRowCount="1")", "<Row/><Row/><Row/>", R"(ss:ExpandedRowCount="4")"},
+        {"a larger count", R"(ss:ExpandedRowCount="10")", "<Row/>", R"(ss:ExpandedRowCount="10")"},
+        {"one column", R"(ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1")", "<Row><Cell/></Row>",
+         R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")"},
+        {"cells placed and merged further right", R"(ss:ExpandedColumnCount="3")",
+         R"(<Row><Cell ss:Index="2" ss:MergeAcross="1"/></Row><Row><Cell ss:Index="3"/></Row>)",
+         R"(ss:ExpandedColumnCount="3")"},
+        {"no counts", "", "<Row/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"" +
+                                    std::string(wbtest::kXmlnsSs) + "><Worksheet ss:Name=\"Иван\"><Table " +
+                                    c.counts + ">" + c.rows + "</Table></Worksheet></Workbook>");
+        {
+            IMWorkbook book(Wide(file), L"Иван");
+            book.AddRow(L"a", L"1", L"Number");
+            book.Save(L"");
+        }
+        const std::string xml = ReadFile(file);
+        const std::string table = c.after.empty() ? "<Table>" : "<Table " + c.after + ">";
+        EXPECT_NE(xml.find(table + c.rows + "<Row><Cell>"), std::string::npos) << xml;
     }
 }
 
