@@ -329,6 +329,7 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
         const char* name;
         std::string before;
         std::string after;  // from the root on
+        std::string meanwhile = {};  // what another program saved while the run was open, if anything
     };
     const Case cases[] = {
         {"no namespace at all", "<Workbook><Styles/></Workbook>",
@@ -352,6 +353,11 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
          "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Names/><ss:Table>" + row("ss:", "ss") +
              "</ss:Table><x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet>"
              "</ss:Workbook>"},
+        {"respelled by another program while the run was open",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table/></Worksheet></Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Table>" + row("ss:", "ss") +
+             "</ss:Table></ss:Worksheet></ss:Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Table/></ss:Worksheet></ss:Workbook>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +368,10 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
         {
             IMWorkbook book(Wide(file), L"Иван");
             book.AddRow(L"a", L"1", L"Number");
+            if (!c.meanwhile.empty()) {
+                wbtest::WriteFile(dir / "new.xls", "<?xml version=\"1.0\"?>" + c.meanwhile);
+                std::filesystem::rename(dir / "new.xls", file);
+            }
             book.Save(L"");
         }
         const std::string xml = ReadFile(file);
