@@ -402,9 +402,9 @@ TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
         {"a larger count", R"(ss:ExpandedRowCount="10")", "<Row/>", R"(ss:ExpandedRowCount="10")"},
         {"one column", R"(ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1")", "<Row><Cell/></Row>",
          R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")"},
-        {"cells placed and merged further right", R"(ss:ExpandedColumnCount="3")",
-         R"(<Row><Cell ss:Index="2" ss:MergeAcross="1"/></Row><Row><Cell ss:Index="3"/></Row>)",
-         R"(ss:ExpandedColumnCount="3")"},
+        {"cells placed and merged further right, the count short", R"(ss:ExpandedColumnCount="1")",
+         R"(<Row><Cell ss:Index="2" ss:MergeAcross="2"/></Row><Row><Cell ss:Index="3"/></Row>)",
+         R"(ss:ExpandedColumnCount="4")"},
         {"no counts", "", "<Row/>", ""},
     };
     for (const auto& c : cases) {
