@@ -1,6 +1,4 @@
-// Reaching the SpreadsheetML elements and attributes of a document by namespace, however the file spells them:
-// the default namespace, the prefix ss: or any other. Elements in no namespace at all (hand-made files without
-// xmlns) count as SpreadsheetML too; attributes are SpreadsheetML only when in its namespace.
+// The SpreadsheetML elements and attributes of a document, found and made by namespace whatever prefix it uses.
 #pragma once
 
 #include <xercesc/util/XercesDefs.hpp>
@@ -14,7 +12,9 @@ namespace workbook::ss {
 
 inline constexpr char16_t kNamespace[] = u"urn:schemas-microsoft-com:office:spreadsheet";
 
-// Whether node is a SpreadsheetML element with this local name.
+// Whether node is a SpreadsheetML element with this local name, spelled with the default namespace, ss: or any
+// other prefix. An element in no namespace at all (a hand-made file without xmlns) counts as one too; attributes
+// count only in the namespace.
 bool Is(const xercesc::DOMNode* node, const char16_t* local);
 xercesc::DOMElement* FirstChild(const xercesc::DOMElement* parent, const char16_t* local);
 xercesc::DOMElement* NextSibling(const xercesc::DOMElement* element, const char16_t* local);

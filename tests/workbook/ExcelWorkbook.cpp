@@ -57,7 +57,10 @@ constexpr const char* kWorkbook = R"(<?xml version="1.0"?>
    <§Row>
     <§Cell><§Data ss:Type="String">Время</§Data></§Cell>
     <§Cell><§Data ss:Type="Number">42</§Data></§Cell>
-    <§Cell ss:StyleID="s21"><§Data ss:Type="Number">5</§Data><§Comment ss:Author="Учитель"><ss:Data xmlns="http://www.w3.org/TR/REC-html40"><B><Font html:Color="#000000" html:Face="Tahoma" html:Size="8" x:CharSet="204">Молодец</Font></B></ss:Data></§Comment></§Cell>
+    <§Cell ss:StyleID="s21"><§Data ss:Type="Number">5</§Data><§Comment ss:Author="Учитель">)"
+R"(<ss:Data xmlns="http://www.w3.org/TR/REC-html40"><B>)"
+R"(<Font html:Color="#000000" html:Face="Tahoma" html:Size="8" x:CharSet="204">Молодец</Font></B>)"
+R"(</ss:Data></§Comment></§Cell>
    </§Row>
    <§Row ss:Index="3">
     <§Cell ss:MergeAcross="1" ss:StyleID="s21"><§Data ss:Type="String">Итог</§Data></§Cell>
@@ -91,7 +94,8 @@ constexpr const char* kWorkbook = R"(<?xml version="1.0"?>
  </§Worksheet>{petya}
 </§Workbook>)";
 
-constexpr const char* kColumns = R"(<§Column ss:AutoFitWidth="0" ss:Width="240"/><§Column ss:AutoFitWidth="0" ss:Width="96"/>)";
+constexpr const char* kColumns =
+    R"(<§Column ss:AutoFitWidth="0" ss:Width="240"/><§Column ss:AutoFitWidth="0" ss:Width="96"/>)";
 
 std::string PupilsRow(const std::string& pupil, int value)
 {

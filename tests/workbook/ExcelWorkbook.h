@@ -1,6 +1,4 @@
-// A workbook shaped as the spreadsheet program's own XML 2003 writes it (processing instructions, properties,
-// styles, names, declared counts, index gaps, merged cells, a comment, options), the teacher's, in the spellings
-// of SpreadsheetML that files use, and the runs of three pupils on it.
+// A teacher's workbook shaped as Excel's own XML 2003 writes it, in the spellings files use, and pupils' runs on it.
 #pragma once
 
 #include <filesystem>
@@ -17,8 +15,10 @@ struct ExcelSpelling {
 // The default namespace with ss: attributes, ss: on every element, and a prefix of the file's own choice.
 extern const std::vector<ExcelSpelling> kExcelSpellings;
 
-// The file before the runs, or after them: Иван's row appended to his table (whose row count grows from 5 to 6),
-// Мария's table (without columns) made in her worksheet that held only options, Петя's worksheet after the last one.
+// Processing instructions, properties, styles, names, declared counts, index gaps, merged cells, a comment and
+// options; the file before the runs, or after them: Иван's row appended to his table (whose row count grows from
+// 5 to 6), Мария's table (without columns) made in her worksheet that held only options, Петя's worksheet after
+// the last one.
 std::string ExcelWorkbook(const ExcelSpelling& spelling, bool afterRuns);
 
 // The runs: Иван, Мария and Петя each start, add a row ("Иван", 1 and so on) and save.

@@ -172,7 +172,8 @@ TEST(LibreOffice, AWorkbookCalcSavedKeepsEveryPupilTheTeachersMarkAndTheRowsOfAR
                   "Время начала работы с упражнением,07-March-2024 09:05,5\n"
                   "Общее время работы с упражнением. с.,42,\n"
                   "Время начала работы с упражнением,08-March-2024 10:00,\n");
-        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Мария.csv"), "Количество дополнительных вызовов инструкций,3\n");
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Мария.csv"),
+                  "Количество дополнительных вызовов инструкций,3\n");
         EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Учитель.csv"), "Оценки за март\n");
     }
 }

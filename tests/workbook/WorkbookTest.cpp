@@ -253,7 +253,8 @@ TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
                             "<!DOCTYPE Workbook SYSTEM \"file://" + (dir / "evil.dtd").string() + "\" [\n"
                             "  <!ENTITY inner SYSTEM \"file://" + (dir / "secret.txt").string() + "\">\n"
                             "]>\n"
-                            "<Workbook" + wbtest::kXmlnsSs + "><Worksheet ss:Name=\"x\"><Table><Row><Cell><Data ss:Type=\"String\">&inner;"
+                            "<Workbook" + wbtest::kXmlnsSs + "><Worksheet ss:Name=\"x\"><Table><Row><Cell>"
+                            "<Data ss:Type=\"String\">&inner;"
                             "</Data></Cell></Row></Table></Worksheet></Workbook>");
     IMWorkbook book(Wide(file), L"Иван");
     book.Save(Wide(dir / "out.xls"));
@@ -344,7 +345,8 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
              "<Column ss2:AutoFitWidth=\"0\" ss2:Width=\"96\"/>" +
              row("", "ss2") + "</Table></Worksheet></Workbook>"},
         {"prefixed worksheets, tables in the default namespace",
-         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><Table/></ss:Worksheet></Workbook>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss +
+             "><ss:Worksheet ss:Name=\"Иван\"><Table/></ss:Worksheet></Workbook>",
          "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><Table>" + row("", "ss") +
              "</Table></ss:Worksheet></Workbook>"},
         {"a prefixed worksheet without a table",
