@@ -288,7 +288,9 @@ TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
     int versions = 0;
     int last = 0;
     while (!Ended(saver.pid)) {
+        const auto began = std::chrono::steady_clock::now();
         const workbook::ExistingFile read = workbook::ReadExisting(file.string());
+        const auto took = std::chrono::steady_clock::now() - began;
         ASSERT_EQ(read.state, workbook::ExistingFile::State::Read) << read.reason;
         const auto numbers = Numbers(read.bytes);
         ASSERT_EQ(numbers.at("Ира"), Count(kRows));
@@ -298,12 +300,13 @@ TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
         ASSERT_NE(read.bytes.find("</Workbook>", read.bytes.size() - 16), std::string::npos);
         if (saved != last) ++versions;
         last = saved;
-        // Room for the saver's lock between two reads.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Room for the saver's lock between two reads, as long as a read took: on a busy machine reads without a
+        // break would keep the saver from its turn.
+        std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(took, std::chrono::milliseconds(1)));
     }
     const auto [status, printed] = Finish(saver);
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_GT(versions, 1) << "the reads saw the saves";
+    EXPECT_GT(versions, 1) << "the reads saw the saves; the saver said " << printed;
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }
 

@@ -1,6 +1,7 @@
 // A copy of the program's statistics as the saving tests run it in processes of its own: one pupil's workbook
 // that records and saves rows.
-//   workbook_saver FILE PUPIL TAG SECONDS   rows TAG/0, TAG/1, ... each saved at once, for that long; prints
+//   workbook_saver FILE PUPIL TAG SECONDS   rows TAG/0, TAG/1, ... each saved at once and followed by a pause as
+//                                           long as its save, for that long; prints
 //                                           how many were saved and, on a line of its own, the file they went to
 //   workbook_saver FILE PUPIL TAG 0         one row, one save; prints the failure and exits 1 when it fails
 //   ... SIGNALS                             with a folder after them, the first save waits: the saver makes
@@ -45,8 +46,12 @@ int main(int argc, char** argv)
         do {
             book.AddRow(tag, std::to_wstring(saved), L"Number");
             if (saved == 0 && argc == 6) AwaitGo(argv[5]);
+            const auto began = std::chrono::steady_clock::now();
             book.Save(L"");
             ++saved;
+            // A copy of the program never saves again at once; a pause as long as the save leaves the file to
+            // other copies and readers in between, as closes spread over time do.
+            if (duration.count() > 0) std::this_thread::sleep_for(std::chrono::steady_clock::now() - began);
         } while (std::chrono::steady_clock::now() < end);
         std::printf("%d\n%s\n", saved, platform::ToUtf8(WidenString(book)).c_str());
     } catch (const std::exception& e) {
