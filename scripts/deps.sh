@@ -4,7 +4,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config libboost-dev libxerces-c-dev li
   libagg-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsdl2-dev libcairo2-dev
   libcups2-dev cups cups-client libx11-dev"
 TEST_PACKAGES="xvfb xdotool googletest libgtest-dev libxfixes-dev"
-TEST_PACKAGES="$TEST_PACKAGES cups-filters poppler-utils libreoffice-calc-nogui desktop-file-utils"
+TEST_PACKAGES="$TEST_PACKAGES cups-filters poppler-utils libreoffice-calc-nogui desktop-file-utils acl e2fsprogs"
 BENCH_PACKAGES="libbenchmark-dev"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

@@ -2,52 +2,11 @@
 // of a run) at 50, 100, 300 and 1,000 pupils of ten runs each, written as the program writes them.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <unistd.h>
-
+#include "bench/workbook/YearFile.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/text/Utf8.h"
-#include "tests/workbook/SchoolYear.h"
-
-namespace fs = std::filesystem;
 
 namespace {
-
-class Folder {
-public:
-    Folder()
-    {
-        std::string dir = (fs::temp_directory_path() / "im-workbook-bench-XXXXXX").string();
-        if (::mkdtemp(dir.data()) != nullptr) m_path = dir;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-struct YearFile {
-    Folder folder;
-    fs::path file;
-    std::string bytes;
-    explicit YearFile(int pupils)
-        : file(folder.Path() / "stats.xls"),
-          bytes(wbtest::SchoolYear(folder.Path(), pupils, [](const std::wstring& path, const std::wstring& pupil) {
-              return std::make_unique<IMWorkbook>(path, pupil);
-          }))
-    {
-        Restore();
-    }
-    void Restore() const { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; }
-};
 
 // A new pupil's start: the file read and a worksheet added.
 void BM_Load(benchmark::State& state)

@@ -23,6 +23,8 @@
 #include "framework/workbook/SaveFailure.h"
 #include "framework/workbook/SaveTarget.h"
 #include "framework/workbook/SheetName.h"
+#include "framework/workbook/SpreadsheetXml.h"
+#include "framework/workbook/TableCounts.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "framework/workbook/WorkbookShape.h"
 #include "platform/core/Notice.h"
@@ -31,6 +33,7 @@
 #include "platform/win/Kernel.h"
 
 using namespace xercesc;
+namespace ss = workbook::ss;
 
 namespace {
 
@@ -111,34 +114,6 @@ void Say(const std::wstring& text) { platform::Notice(text + L"\n"); }
 
 std::wstring Quoted(const std::string& path) { return L"\"" + platform::FromUtf8(path) + L"\""; }
 
-// The document's shape puts every Worksheet in the root, every Table in a Worksheet and every Row in a Table, so
-// children are enough. Live lists from getElementsByTagName walk the whole document again at every length asked,
-// which made a school year's file cost the square of its size.
-DOMElement* FirstChild(DOMElement* parent, const char16_t* name)
-{
-    if (parent == nullptr) return nullptr;
-    for (DOMElement* child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
-        if (XMLString::equals(child->getTagName(), name)) return child;
-    }
-    return nullptr;
-}
-
-DOMElement* NextSibling(DOMElement* element, const char16_t* name)
-{
-    for (DOMElement* next = element->getNextElementSibling(); next != nullptr; next = next->getNextElementSibling()) {
-        if (XMLString::equals(next->getTagName(), name)) return next;
-    }
-    return nullptr;
-}
-
-DOMElement* Append(DOMDocument* document, DOMNode* parent, const char16_t* name)
-{
-    DOMElement* element = document->createElement(name);
-    parent->appendChild(element);
-    return element;
-}
-
 struct ReleaseDocument {
     void operator()(DOMDocument* document) const { document->release(); }
 };
@@ -172,6 +147,7 @@ std::string Serialized(DOMImplementation* implementation, DOMDocument* document,
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
     : m_fileName(Absolute(PathOf(file))),
+      m_baseName(m_fileName),
       m_sheetName(platform::ToUtf8(workbook::SheetName(sheet))),
       m_earlierSheetName(workbook::EarlierSheetName(sheet))
 {
@@ -182,7 +158,8 @@ IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
         m_securityManager->setEntityExpansionLimit(100);
         m_parser = std::make_unique<XercesDOMParser>();
         m_parser->setValidationScheme(XercesDOMParser::Val_Never);
-        m_parser->setDoNamespaces(false);
+        // Spreadsheet programs spell SpreadsheetML with any prefix or none: names are compared by namespace.
+        m_parser->setDoNamespaces(true);
         m_parser->setDoSchema(false);
         m_parser->setLoadExternalDTD(false);
         m_parser->setSkipDTDValidation(true);
@@ -277,11 +254,14 @@ DOMDocument* IMWorkbook::ParseTemplate()
     return m_parser->adoptDocument();
 }
 
+// The document's shape puts every Worksheet in the root, every Table in a Worksheet and every Row in a Table, so
+// children are enough. Live lists from getElementsByTagName walk the whole document again at every length asked,
+// which made a school year's file cost the square of its size.
 DOMElement* IMWorkbook::FindWorksheet(DOMDocument* document, const std::u16string& name) const
 {
-    for (DOMElement* sheet = FirstChild(document->getDocumentElement(), u"Worksheet"); sheet != nullptr;
-         sheet = NextSibling(sheet, u"Worksheet")) {
-        if (XMLString::compareString(sheet->getAttribute(u"ss:Name"), name.c_str()) == 0) return sheet;
+    for (DOMElement* sheet = ss::FirstChild(document->getDocumentElement(), u"Worksheet"); sheet != nullptr;
+         sheet = ss::NextSibling(sheet, u"Worksheet")) {
+        if (XMLString::equals(ss::Attribute(sheet, u"Name"), name.c_str())) return sheet;
     }
     return nullptr;
 }
@@ -295,52 +275,70 @@ DOMElement* IMWorkbook::PupilsWorksheet(DOMDocument* document)
     // The pupil's worksheet from an earlier version takes the name that spreadsheet programs accept.
     if (m_earlierSheetName.has_value()) worksheet = FindWorksheet(document, ToXml(*m_earlierSheetName));
     if (worksheet != nullptr) {
-        worksheet->setAttribute(u"ss:Name", name.c_str());
+        ss::SetAttribute(worksheet, u"Name", name.c_str());
         return worksheet;
     }
-    worksheet = Append(document, root, u"Worksheet");
-    worksheet->setAttribute(u"ss:Name", name.c_str());
-    DOMElement* table = Append(document, worksheet, u"Table");
+    // After the last worksheet: whatever other programs keep behind the worksheets stays behind them.
+    DOMElement* last = nullptr;
+    for (DOMElement* sheet = ss::FirstChild(root, u"Worksheet"); sheet != nullptr;
+         sheet = ss::NextSibling(sheet, u"Worksheet")) {
+        last = sheet;
+    }
+    worksheet = ss::NewChild(root, u"Worksheet", last != nullptr ? last->getNextSibling() : nullptr);
+    ss::SetAttribute(worksheet, u"Name", name.c_str());
+    DOMElement* table = ss::NewChild(worksheet, u"Table");
     for (const char16_t* width : {u"240", u"96"}) {
-        DOMElement* column = Append(document, table, u"Column");
-        column->setAttribute(u"ss:AutoFitWidth", u"0");
-        column->setAttribute(u"ss:Width", width);
+        DOMElement* column = ss::NewChild(table, u"Column");
+        ss::SetAttribute(column, u"AutoFitWidth", u"0");
+        ss::SetAttribute(column, u"Width", width);
     }
     return worksheet;
 }
 
 DOMElement* IMWorkbook::Table(DOMElement* worksheet)
 {
-    DOMElement* table = FirstChild(worksheet, u"Table");
-    return table != nullptr ? table : Append(worksheet->getOwnerDocument(), worksheet, u"Table");
+    if (DOMElement* table = ss::FirstChild(worksheet, u"Table")) return table;
+    // A worksheet's Table follows only its Names; its options and the rest come after it.
+    DOMElement* before = worksheet->getFirstElementChild();
+    while (before != nullptr && ss::Is(before, u"Names")) before = before->getNextElementSibling();
+    return ss::NewChild(worksheet, u"Table", before);
 }
 
 void IMWorkbook::AddRow(std::wstring caption, std::wstring value, std::wstring type)
 {
-    DOMElement* row = Append(m_document, Table(m_worksheet), u"Row");
+    DOMElement* table = Table(m_worksheet);
+    DOMElement* row = ss::NewChild(table, u"Row");
     m_unsaved.push_back(row);
     const std::pair<std::string, std::string> cells[] = {
         {"String", NarrowString(caption)},
         {NarrowString(type), NarrowString(value)},
     };
     for (const auto& [cellType, text] : cells) {
-        DOMElement* data = Append(m_document, Append(m_document, row, u"Cell"), u"Data");
-        data->setAttribute(u"ss:Type", XmlOfNarrow(cellType).c_str());
+        DOMElement* data = ss::NewChild(ss::NewChild(row, u"Cell"), u"Data");
+        ss::SetAttribute(data, u"Type", XmlOfNarrow(cellType).c_str());
         data->appendChild(m_document->createTextNode(XmlOfNarrow(text).c_str()));
     }
+    workbook::CoverTableCounts(table);
 }
 
-void IMWorkbook::AddEmptyRow() { m_unsaved.push_back(Append(m_document, Table(m_worksheet), u"Row")); }
+void IMWorkbook::AddEmptyRow()
+{
+    DOMElement* table = Table(m_worksheet);
+    m_unsaved.push_back(ss::NewChild(table, u"Row"));
+    workbook::CoverTableCounts(table);
+}
 
 // The own file as it is now with the unsaved rows appended; null when the workbook's own view is to be written
-// as it is (no file yet, a damaged one, which a save of the own file sets aside as the opening does, or the very
-// version that the view was read from or last saved as).
+// as it is (it has no file, or holds the very version that the view was read from or last saved as). A file that
+// is gone or empty (moved to an archive, deleted) gets this run's unsaved rows alone, and so does one that a save
+// of the own file sets aside as damaged: rows read from a file are never written back into one that no longer holds
+// them.
 DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
 {
     if (own.empty()) return nullptr;
-    if (m_stamp.has_value() && workbook::StampOf(own) == m_stamp) return nullptr;
+    if (m_stamp.has_value() && m_stamp->settled && workbook::StampOf(own) == m_stamp) return nullptr;
     const workbook::ExistingFile file = workbook::ReadExisting(own);
-    if (file.state == workbook::ExistingFile::State::Absent) return nullptr;
+    if (file.state == workbook::ExistingFile::State::Absent) return Unsaved();
     if (file.state == workbook::ExistingFile::State::Unreadable) {
         // Writing over rows that cannot be seen would lose them.
         if (replacingOwn) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
@@ -354,8 +352,16 @@ DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
         if (aside.empty()) throw std::runtime_error("Cannot save over the damaged \"" + own + "\": " + reason);
         Say(L"Statistics workbook " + Quoted(own) + L" was damaged (" + platform::FromUtf8(reason) +
             L"); it was set aside as " + Quoted(aside) + L".");
-        return nullptr;
+        return Unsaved();
     }
+    AppendUnsaved(document.get());
+    return document.release();
+}
+
+// A new workbook holding the unsaved rows alone.
+DOMDocument* IMWorkbook::Unsaved()
+{
+    OwnedDocument document(ParseTemplate());
     AppendUnsaved(document.get());
     return document.release();
 }
@@ -363,7 +369,9 @@ DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
 void IMWorkbook::AppendUnsaved(DOMDocument* document)
 {
     DOMElement* table = Table(PupilsWorksheet(document));
-    for (DOMElement* row : m_unsaved) table->appendChild(document->importNode(row, true));
+    // Spelled as that file spells its table, which another program may have written otherwise.
+    for (DOMElement* row : m_unsaved) ss::CopyInto(table, row);
+    workbook::CoverTableCounts(table);
 }
 
 // From now on the document is that of the file just written (a copy that saves next may replace it at once: the
@@ -388,8 +396,8 @@ void IMWorkbook::SaveOwn()
     workbook::CheckReplaceable(own);
     const workbook::FileLock lock(own);
     OwnedDocument merged(Merged(own, true));
-    const workbook::FileStamp written =
-        workbook::ReplaceFile(own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own));
+    const workbook::FileStamp written = workbook::ReplaceFile(
+        own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own), lock);
     Adopt(merged.release(), written);
 }
 
@@ -399,7 +407,8 @@ void IMWorkbook::SaveCopy(const std::string& target)
     const workbook::FileLock lock(target);
     const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
     OwnedDocument merged(Merged(own, false));
-    workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target));
+    workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target),
+                          lock);
 }
 
 // The unsaved rows added to the pupil's worksheet of another file (made when missing), which becomes the own file.
@@ -417,22 +426,25 @@ void IMWorkbook::SaveContinuing(const std::string& path)
                                                                                 : Parse(target, file.bytes, reason));
     if (document == nullptr) throw std::runtime_error("\"" + target + "\" is damaged: " + reason);
     AppendUnsaved(document.get());
-    const workbook::FileStamp written = workbook::ReplaceFile(target, Serialized(m_implementation, document.get(), target));
+    const workbook::FileStamp written =
+        workbook::ReplaceFile(target, Serialized(m_implementation, document.get(), target), lock);
     m_fileName = path;
     Adopt(document.release(), written);
 }
 
-// Where the rows go when the own file cannot take them: the names beside it, which later runs continue, then the
-// current folder. A folder that cannot make a new file is left at its first free name.
+// Where the rows go when the own file cannot take them: the names beside the given one, which later runs continue,
+// then the current folder. A folder that cannot make a new file is left at its first free name.
 bool IMWorkbook::SaveElsewhere(const std::string& failure)
 {
     const std::string own = m_fileName;
-    std::vector<std::string> bases{own};
-    const std::string here = Absolute(workbook::PartsOf(own).name);
-    if (!workbook::SameFile(workbook::PartsOf(here).folder, workbook::PartsOf(own).folder)) bases.push_back(here);
+    std::vector<std::string> bases{m_baseName};
+    const std::string here = Absolute(workbook::PartsOf(m_baseName).name);
+    if (!workbook::SameFile(workbook::PartsOf(here).folder, workbook::PartsOf(m_baseName).folder)) bases.push_back(here);
     for (const std::string& base : bases) {
-        for (int n = base == own ? 2 : 1; n < 1000; ++n) {
+        // Counted from the name the workbook was given, whichever of its names failed now.
+        for (int n = base == m_baseName ? 2 : 1; n < 1000; ++n) {
             const std::string path = n == 1 ? base : workbook::NameBeside(base, n);
+            if (path == own) continue;
             struct stat info {};
             const bool existed = ::lstat(path.c_str(), &info) == 0;
             try {
@@ -473,7 +485,7 @@ void IMWorkbook::Save(std::wstring path)
 void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
 {
     if (dc == nullptr) return;
-    DOMElement* table = FirstChild(m_worksheet, u"Table");
+    DOMElement* table = ss::FirstChild(m_worksheet, u"Table");
     if (table == nullptr) return;
 
     const int width = GetDeviceCaps(dc, HORZRES);
@@ -500,7 +512,7 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     y += lineHeight;
 
     bool first = true;
-    for (DOMElement* row = FirstChild(table, u"Row"); row != nullptr; row = NextSibling(row, u"Row")) {
+    for (DOMElement* row = ss::FirstChild(table, u"Row"); row != nullptr; row = ss::NextSibling(row, u"Row")) {
         // A page ends only when another row is to come, so the last page is never blank.
         if (!first && y + lineHeight >= height) {
             y = lineHeight;
@@ -509,10 +521,11 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
         }
         first = false;
         int x = margin;
-        DOMNodeList* cells = row->getElementsByTagName(u"Data");
-        const XMLSize_t cellCount = cells->getLength();
-        for (XMLSize_t c = 0; c < cellCount; ++c) {
-            const std::wstring text = FromXml(cells->item(c)->getTextContent());
+        // Each cell's own Data: a comment's text inside the cell is not the cell's value.
+        for (DOMElement* cell = ss::FirstChild(row, u"Cell"); cell != nullptr; cell = ss::NextSibling(cell, u"Cell")) {
+            DOMElement* data = ss::FirstChild(cell, u"Data");
+            if (data == nullptr) continue;
+            const std::wstring text = FromXml(data->getTextContent());
             std::string narrow(text.size(), '?');
             if (!text.empty()) {
                 WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(),

@@ -51,6 +51,7 @@ public:
 private:
     xercesc::DOMElement* Table(xercesc::DOMElement* worksheet);
     xercesc::DOMDocument* Merged(const std::string& own, bool replacingOwn);
+    xercesc::DOMDocument* Unsaved();
     void AppendUnsaved(xercesc::DOMDocument* document);
     void Adopt(xercesc::DOMDocument* document, const workbook::FileStamp& written);
     void SaveOwn();
@@ -67,6 +68,7 @@ private:
     xercesc::DOMElement* m_worksheet = nullptr;
     std::vector<xercesc::DOMElement*> m_unsaved;  // the rows of m_worksheet that the own file does not hold yet
     std::string m_fileName;   // UTF-8, absolute; empty when no file can be the workbook's own
+    std::string m_baseName;   // the name the workbook was given, from which the names beside are counted
     std::optional<workbook::FileStamp> m_stamp;  // the version of the own file that m_document holds
     std::string m_sheetName;  // UTF-8
     std::optional<std::wstring> m_earlierSheetName;

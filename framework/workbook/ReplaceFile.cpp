@@ -1,5 +1,6 @@
 #include "framework/workbook/ReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,8 +8,11 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
+#include "framework/workbook/RewriteInPlace.h"
 #include "framework/workbook/SaveFailure.h"
 
 namespace workbook {
@@ -85,22 +89,60 @@ int CreateBeside(const PathParts& place, std::string& created)
     return -1;
 }
 
-// The new file takes the place of the old with its permissions, and its owner where the user may give it.
-void KeepOwnerAndMode(int fd, const std::string& path)
+// The names of a file's extended attributes (its ACL among them); none where the file system keeps none.
+std::optional<std::vector<std::string>> AttributeNames(int fd)
 {
-    struct stat old {};
-    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-    struct stat made {};
-    if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got < 0) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        names.emplace_back(list.c_str() + at);
+        at += names.back().size() + 1;
     }
-    (void)::fchmod(fd, old.st_mode & 07777);
+    return names;
+}
+
+// The new file takes the old one's owner, group, mode and extended attributes; false where any of them is refused,
+// so that the new file in the old one's place would change what others may do with it.
+bool TakesEverythingOf(int fd, int oldFd, const struct stat& old)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        return false;
+    }
+    const auto names = AttributeNames(oldFd);
+    const auto own = AttributeNames(fd);  // a folder's default ACL, say
+    if (!names.has_value() || !own.has_value()) return false;
+    for (const std::string& name : *own) {
+        if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(fd, name.c_str()) != 0) {
+            return false;
+        }
+    }
+    for (const std::string& name : *names) {
+        const ssize_t size = ::fgetxattr(oldFd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(oldFd, name.c_str(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+    }
+    // Last: a change of owner clears the set-id bits, and the mode and the ACL's mask are one.
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0) return false;
+    return made.st_mode == old.st_mode && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
 }
 
 }  // namespace
 
-FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
+FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const FileLock& lock)
 {
+    struct stat old {};
+    if (::fstat(lock.Descriptor(), &old) != 0) Fail("Cannot write", path, errno);
+    // Only root may give a new file another account's ownership.
+    if (::geteuid() != 0 && old.st_uid != ::geteuid()) return RewriteInPlace(lock.Descriptor(), path, bytes);
+
     const PathParts place = PartsOf(path);
     RemoveStaleTemporaries(place);
 
@@ -120,25 +162,23 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes)
             left -= static_cast<std::size_t>(written);
         }
     }
-    if (error == 0) KeepOwnerAndMode(fd, path);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    // Renamed while still open and locked, so no cleaner takes it for a dead save's.
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    struct stat written {};
-    if (error == 0 && ::fstat(fd, &written) != 0) written = {};
+    bool inPlace = error == 0 && !TakesEverythingOf(fd, lock.Descriptor(), old);
+    if (error == 0 && !inPlace && ::fsync(fd) != 0) error = errno;
+    // Renamed while still open and locked, so no cleaner takes it for a dead save's. A folder with the sticky bit
+    // refuses to let it take another account's file's place.
+    if (error == 0 && !inPlace && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+        inPlace = error == EPERM || error == EACCES;
+        if (inPlace) error = 0;
+    }
+    const std::optional<FileStamp> written = error == 0 && !inPlace ? StampOf(fd) : std::nullopt;
     ::close(fd);  // the data is on the disk already: fsync reported any write error
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        Fail("Cannot write", path, error);
-    }
+    if (error != 0 || inPlace) ::unlink(temporary.c_str());
+    if (error != 0) Fail("Cannot write", path, error);
+    if (inPlace) return RewriteInPlace(lock.Descriptor(), path, bytes);
     // The rename itself is durable only once the folder is flushed.
-    const std::string folder = place.folder.empty() ? "." : place.folder;
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return StampFrom(written);
+    SyncFolder(place);
+    return written.value_or(FileStamp{});
 }
 
 }  // namespace workbook

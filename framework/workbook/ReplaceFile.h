@@ -4,15 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "framework/workbook/FileLock.h"
 #include "framework/workbook/WorkbookFile.h"
 
 namespace workbook {
 
-// Writes the bytes to a new file beside path, flushes it to the disk and renames it over path; the new file keeps
-// the old one's permissions (and its owner where the user may give it). Throws std::system_error (and removes the
-// new file) when any step fails; path is then as it was. Temporary files that saves which died left in its folder
-// are removed first; those of saves still running are left alone. Returns the stamp of the file written, which
-// another save may already have replaced by the time this returns.
-FileStamp ReplaceFile(const std::string& path, std::string_view bytes);
+// Writes the bytes to a new file beside path, flushes it to the disk and renames it over path, where the new file
+// can keep the old one's owner, group, permissions, ACL and other extended attributes and the folder lets it take
+// the old one's place; elsewhere (another account's file, a folder with the sticky bit) rewrites the file in place
+// through the lock. Throws std::system_error (and removes the new file) when any step fails; path is then as it
+// was. Temporary files that saves which died left in its folder are removed first; those of saves still running
+// are left alone. Returns the stamp of the file written, which another save may already have replaced by the time
+// this returns.
+FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const FileLock& lock);
 
 }  // namespace workbook

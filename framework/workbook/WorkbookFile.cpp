@@ -5,9 +5,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+#include "framework/workbook/FileLock.h"
+#include "framework/workbook/RewriteInPlace.h"
+#include "framework/workbook/SaveTarget.h"
 
 namespace workbook {
 
@@ -29,6 +35,36 @@ int RenameKeepingTarget(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// The rest of a file read whole from the start.
+ExistingFile ReadOpened(int fd)
+{
+    ExistingFile file;
+    file.state = ExistingFile::State::Unreadable;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            file.bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            const std::optional<FileStamp> read = file.bytes.empty() ? std::nullopt : StampOf(fd);
+            if (file.bytes.empty()) {
+                file.state = ExistingFile::State::Absent;
+            } else if (!read) {
+                file.reason = std::strerror(errno);
+                file.bytes.clear();
+            } else {
+                file.state = ExistingFile::State::Read;
+                file.stamp = *read;
+            }
+            return file;
+        } else if (errno != EINTR) {
+            file.reason = std::strerror(errno);
+            file.bytes.clear();
+            return file;
+        }
+    }
+}
+
 }  // namespace
 
 FileStamp StampFrom(const struct stat& info)
@@ -45,51 +81,90 @@ std::optional<FileStamp> StampOf(const std::string& path)
     return StampFrom(info);
 }
 
+std::optional<FileStamp> StampOf(int fd)
+{
+    // The clock the file system stamps with, read before the file's times: a change after this moment gets a later
+    // time than the clock shows now.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    FileStamp stamp = StampFrom(info);
+    stamp.settled = Settled(stamp.changed, stamp.modified, static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
+    return stamp;
+}
+
+bool Settled(long long changed, long long modified, long long before)
+{
+    constexpr long long kSecond = 1000000000;
+    const bool wholeSeconds = changed % kSecond == 0 && modified % kSecond == 0;
+    const long long tick = wholeSeconds ? 2 * kSecond : 1;
+    return changed >= 0 && before >= 0 && changed / tick < before / tick;
+}
+
 ExistingFile ReadExisting(const std::string& path)
 {
     ExistingFile file;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return file;
-        file.state = ExistingFile::State::Unreadable;
-        file.reason = std::strerror(errno);
-        return file;
-    }
-    file.state = ExistingFile::State::Unreadable;
-    if (!S_ISREG(info.st_mode)) {
-        file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        return file;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        file.reason = std::strerror(errno);
-        return file;
-    }
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            file.bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            struct stat read {};
-            if (file.bytes.empty()) {
-                file.state = ExistingFile::State::Absent;
-            } else if (::fstat(fd, &read) != 0) {
-                file.reason = std::strerror(errno);
-                file.bytes.clear();
-            } else {
-                file.state = ExistingFile::State::Read;
-                file.stamp = StampFrom(read);
-            }
-            break;
-        } else if (errno != EINTR) {
+    bool restored = false;
+    for (int round = 0;; ++round) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return file;
+            file.state = ExistingFile::State::Unreadable;
             file.reason = std::strerror(errno);
-            file.bytes.clear();
-            break;
+            return file;
         }
+        file.state = ExistingFile::State::Unreadable;
+        if (!S_ISREG(info.st_mode)) {
+            file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+            return file;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            file.reason = std::strerror(errno);
+            return file;
+        }
+        struct stat opened {};
+        int error = LockForReading(fd);
+        if (error == 0 && ::fstat(fd, &opened) != 0) error = errno;
+        if (error != 0) {
+            ::close(fd);
+            file.reason = std::strerror(error);
+            return file;
+        }
+        // A save that replaced the file while this read waited for it: the file named now is the one to read.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) &&
+            round < 100) {
+            ::close(fd);
+            continue;
+        }
+        std::optional<std::string> interrupted;
+        try {
+            interrupted = InterruptedContent(fd, FinalTarget(path));
+        } catch (const std::system_error& e) {
+            ::close(fd);
+            file.reason = e.code().message();
+            return file;
+        }
+        if (interrupted.has_value() && !restored) {
+            // A save died while rewriting the file: the lock puts its old content back.
+            ::close(fd);
+            restored = true;
+            try {
+                const FileLock lock(FinalTarget(path));
+            } catch (const std::exception&) {
+            }
+            continue;
+        }
+        file = ReadOpened(fd);
+        ::close(fd);
+        if (interrupted.has_value() && file.state != ExistingFile::State::Unreadable) {
+            file.bytes = std::move(*interrupted);
+            file.state = file.bytes.empty() ? ExistingFile::State::Absent : ExistingFile::State::Read;
+        }
+        return file;
     }
-    ::close(fd);
-    return file;
 }
 
 std::string SetAside(const std::string& path)
@@ -105,6 +180,15 @@ std::string SetAside(const std::string& path)
         if (error != EEXIST) break;
     }
     return {};
+}
+
+void SyncFolder(const PathParts& place)
+{
+    const std::string folder = place.folder.empty() ? "." : place.folder;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 PathParts PartsOf(const std::string& path)

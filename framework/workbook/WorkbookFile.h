@@ -12,12 +12,28 @@ namespace workbook {
 struct FileStamp {
     unsigned long long device = 0, inode = 0, size = 0;
     long long modified = -1, changed = -1;  // nanoseconds
-    bool operator==(const FileStamp&) const = default;
+    // Whether any later change is sure to change the stamp (see Settled); a stamp that is not is never trusted to
+    // say that the file is as it was.
+    bool settled = false;
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size && modified == other.modified &&
+               changed == other.changed;
+    }
 };
 
 // The stamp of the file at path, or nothing when it cannot be had.
 std::optional<FileStamp> StampOf(const std::string& path);
+// The stamp of an open file, settled or not as of this moment.
+std::optional<FileStamp> StampOf(int fd);
 FileStamp StampFrom(const struct stat& info);
+
+// Whether a file whose times were these (nanoseconds) when the file system's clock read before can change again
+// without its change time changing too. Within the clock's tick of the change time a write of the same size with
+// its modification time put back leaves both times as they were; the change time cannot be put back. Times on
+// whole seconds tell a file system that keeps only those (ext3, ext4 with small inodes), whose tick is taken as
+// two seconds (FAT's).
+bool Settled(long long changed, long long modified, long long before);
 
 struct ExistingFile {
     enum class State { Absent, Read, Unreadable };
@@ -27,9 +43,10 @@ struct ExistingFile {
     FileStamp stamp;     // when Read: of the version read
 };
 
-// Reads the whole file at the UTF-8 path. Absent when nothing is there or the file is empty (a save about to write
-// it); anything that is there but cannot be read whole (no permission, a folder, a device, a read error) is
-// Unreadable.
+// Reads the whole file at the UTF-8 path, as it is between saves: a save that rewrites it is waited for, and what a
+// rewrite that died left beside it is put back first (read instead, where the user may not write the file).
+// Absent when nothing is there or the file is empty (a save about to write it); anything that is there but cannot
+// be read whole (no permission, a folder, a device, a read error, a save that never ends) is Unreadable.
 ExistingFile ReadExisting(const std::string& path);
 
 // Moves the file to "<path>.damaged", or ".damaged.2" up to ".damaged.999", never over an existing file.
@@ -42,6 +59,9 @@ struct PathParts {
     std::string name;
 };
 PathParts PartsOf(const std::string& path);
+
+// Flushes the folder's entries (a new or renamed file in it) to the disk.
+void SyncFolder(const PathParts& place);
 
 // "stats.xls" with n = 2 is "stats (2).xls", in the same folder; a long name is shortened (between characters)
 // so that the new one is still a legal name.

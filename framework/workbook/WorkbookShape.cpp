@@ -3,7 +3,8 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/XMLString.hpp>
+
+#include "framework/workbook/SpreadsheetXml.h"
 
 using namespace xercesc;
 
@@ -11,28 +12,30 @@ namespace workbook {
 
 namespace {
 
-// The element each of these must stand in, as written (the document is read without namespaces); no parent
-// means the root.
+// The SpreadsheetML elements the workbook reads and the ones each may stand in; no parent means the root. A
+// Data also holds a cell's comment. Elements of other namespaces (options, HTML in a comment) may be anywhere.
 constexpr struct {
     const char16_t* element;
     const char16_t* parent;
+    const char16_t* otherParent;
     const char* text;
 } kNesting[] = {
-    {u"Worksheet", nullptr, "a Worksheet outside the Workbook element"},
-    {u"Table", u"Worksheet", "a Table outside a Worksheet"},
-    {u"Row", u"Table", "a Row outside a Table"},
-    {u"Cell", u"Row", "a Cell outside a Row"},
-    {u"Data", u"Cell", "a Data outside a Cell"},
+    {u"Worksheet", nullptr, nullptr, "a Worksheet outside the Workbook element"},
+    {u"Table", u"Worksheet", nullptr, "a Table outside a Worksheet"},
+    {u"Row", u"Table", nullptr, "a Row outside a Table"},
+    {u"Cell", u"Row", nullptr, "a Cell outside a Row"},
+    {u"Data", u"Cell", u"Comment", "a Data outside a Cell"},
 };
-
-bool Named(const DOMNode* node, const char16_t* name) { return XMLString::equals(node->getNodeName(), name); }
 
 // The walk knows each element's parent: asking the document for it costs a cast per call.
 std::string MisplacedIn(const DOMNode* element, const DOMNode* parent, const DOMNode* root)
 {
     for (const auto& rule : kNesting) {
-        if (!Named(element, rule.element)) continue;
-        const bool placed = rule.parent == nullptr ? parent == root : Named(parent, rule.parent);
+        if (!ss::Is(element, rule.element)) continue;
+        const bool placed = rule.parent == nullptr
+                                ? parent == root
+                                : ss::Is(parent, rule.parent) ||
+                                      (rule.otherParent != nullptr && ss::Is(parent, rule.otherParent));
         return placed ? std::string() : rule.text;
     }
     return {};
@@ -49,7 +52,7 @@ const DOMNode* ElementFrom(const DOMNode* node)
 std::string ShapeFault(const DOMDocument& document)
 {
     const DOMElement* root = document.getDocumentElement();
-    if (root == nullptr || !Named(root, u"Workbook")) return "its root element is not a Workbook";
+    if (root == nullptr || !ss::Is(root, u"Workbook")) return "its root element is not a Workbook";
 
     // A walk without recursion (the document may be as deep as the parser allowed) that keeps the chain of
     // parents itself.

@@ -15,7 +15,8 @@ namespace workbook {
 inline constexpr int kMaxDepth = 64;
 
 // Empty when the root is a Workbook, no element lies deeper than kMaxDepth levels and every Worksheet, Table,
-// Row, Cell and Data stands in a Workbook, Worksheet, Table, Row and Cell respectively; otherwise what is wrong.
+// Row, Cell and Data stands in a Workbook, Worksheet, Table, Row and Cell (or Comment) respectively, all
+// SpreadsheetML elements of any prefix (see SpreadsheetXml.h); otherwise what is wrong.
 std::string ShapeFault(const xercesc::DOMDocument& document);
 
 }  // namespace workbook

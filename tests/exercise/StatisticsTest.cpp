@@ -312,6 +312,32 @@ TEST_F(StatisticsTest, WhatStandsWhereTheFolderBelongsIsLeftAndTheRowsGoToTheCur
     folderInTheWay = nullptr;
 }
 
+// However many pupils start in one session, the terminal hears once where their statistics go.
+TEST_F(StatisticsTest, TheCurrentFolderTakingTheStatisticsIsToldOnceHoweverManyPupilsStart)
+{
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    wbtest::TempDir classroom;
+    const CurrentFolder inClassroom(classroom.Path());
+    CapturedStderr terminal;
+    folderInTheWay = [](const fs::path& folder) { wbtest::WriteFile(folder, "not a folder"); };
+    TearDown();
+    SetUp();
+    folderInTheWay = nullptr;
+    for (const std::u32string name : {U"Петя", U"Вова"}) {
+        Key(VK_F12);
+        EXPECT_FALSE(Click(exercise_testing::kMenuRetry));
+        backend->Text(name);
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+    }
+    EXPECT_TRUE(CloseThroughTheMenu());
+    EXPECT_EQ(Sheets(classroom / kFileName).size(), 3u);
+    const std::string said = terminal.Text();
+    const std::string told = "the statistics go to \"" + (classroom / kFileName).string() + "\"";
+    EXPECT_NE(said.find(told), std::string::npos) << said;
+    EXPECT_EQ(said.find(told), said.rfind(told)) << "once: " << said;
+}
+
 TEST_F(StatisticsTest, ANamelessStartAfterANamedOneSavesTheEarlierWorkbookAndRecordsNothing)
 {
     RunThePictures();
@@ -548,6 +574,30 @@ TEST_F(StatisticsTest, ACloseSaveThatCannotBeDoneSendsTheRowsBesideAndTellsTheTe
     ExpectStartRow(sheets[0].rows[0]);
     EXPECT_EQ(wbtest::FilesIn(Folder()), (std::vector<std::string>{beside.filename().string(), kFileName}))
         << "no temporary file stays";
+}
+
+// The statistics folder, and the current folder with it, on a disk that became read-only during the run: no file
+// anywhere can take the rows, and the terminal says so even without the debug output.
+TEST_F(StatisticsTest, ACloseSaveThatNoFileCanTakeIsToldOnTheTerminal)
+{
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would hide a notice turned into it";
+    if (::geteuid() != 0) GTEST_SKIP() << "a read-only mount takes root";
+    const std::string folder = Folder().string();
+    ASSERT_EQ(wbtest::Run({"/bin/mount", "--bind", folder, folder}), 0);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { wbtest::Run({"/bin/umount", at}); }
+    } unmount{folder};
+    ASSERT_EQ(wbtest::Run({"/bin/mount", "-o", "remount,bind,ro", folder}), 0);
+    const CurrentFolder inTheFolder(Folder());
+    CapturedStderr terminal;
+    EXPECT_TRUE(CloseThroughTheMenu()) << "the program ends normally";
+    const std::string said = terminal.Text();
+    EXPECT_NE(said.find("The statistics of \"Маша\" were not saved to \"" + StatisticsFile().string() + "\""),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Read-only file system"), std::string::npos) << said;
+    EXPECT_TRUE(wbtest::FilesIn(Folder()).empty());
 }
 
 // Counts the saves that reach the real workbook.

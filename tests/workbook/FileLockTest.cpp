@@ -1,14 +1,18 @@
 // The lock that lets one copy at a time save a file: never two holders, whether the file is there or made by the
-// lock, a waiter whose file a save replaced locks the file named now, and nothing beside the file stands in the way.
+// lock, a waiter whose file a save replaced locks the file named now, a waiter waits on while other copies' saves
+// change the file, and nothing beside the file stands in the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "WorkbookSupport.h"
@@ -86,6 +90,35 @@ TEST(FileLock, AWaiterWhoseFileASaveReplacedLocksTheFileNamedNow)
     EXPECT_TRUE(waiter.get()) << "the waiter must not hold the replaced file while the third holds the file named now";
 }
 
+// Copies closing together on a big file take turns for longer than the wait in all: each save that changes the file
+// starts the wait again. A holder that changes nothing still makes the waiter give up.
+TEST(FileLock, AWaiterGivesUpOnlyAfterAWaitWithoutProgress)
+{
+    constexpr auto kWait = 500ms;
+    for (const bool progress : {true, false}) {
+        SCOPED_TRACE(progress ? "the holders save" : "the holder is stuck");
+        wbtest::TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "rows");
+        auto holder = std::make_unique<workbook::FileLock>(file.string());
+        auto waiter = std::async(std::launch::async, [&] { return KeptByAnother(file, kWait); });
+        if (progress) {
+            // Saves, each well within the wait, for four waits in all.
+            const auto end = std::chrono::steady_clock::now() + 4 * kWait;
+            while (std::chrono::steady_clock::now() < end) {
+                std::ofstream(file, std::ios::app) << "row\n";
+                std::this_thread::sleep_for(kWait / 20);
+            }
+            EXPECT_EQ(waiter.wait_for(0s), std::future_status::timeout) << "the waiter gave up while saves went on";
+            std::ofstream(file, std::ios::app) << "row\n";
+            holder.reset();
+            EXPECT_FALSE(waiter.get()) << "the waiter has its turn";
+        } else {
+            EXPECT_TRUE(waiter.get());
+        }
+    }
+}
+
 // Whatever others leave beside the file, where earlier versions kept their lock files, neither hangs a save nor
 // keeps it from the file.
 TEST(FileLock, NothingBesideTheFileHoldsItsSaves)
@@ -122,5 +155,32 @@ TEST(FileLock, NothingBesideTheFileHoldsItsSaves)
         after.push_back("stats.xls");
         std::sort(after.begin(), after.end());
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), after) << "only the file is new; what stood beside it is left";
+    }
+}
+
+// Two copies whose first save of a missing file comes at the same moment: both find no file, one makes it, and the
+// other must lock that file instead of failing on the name being taken. The window is short, so many rounds.
+TEST(FileLock, TwoCopiesMakingTheMissingFileAtOnceBothGetIt)
+{
+    wbtest::TempDir dir;
+    const auto file = dir / "stats.xls";
+    for (int round = 0; round < 500; ++round) {
+        std::atomic<int> ready{0};
+        const auto take = [&] {
+            ++ready;
+            while (ready < 2) {
+            }
+            try {
+                const workbook::FileLock lock(file.string());
+            } catch (const std::system_error& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        };
+        auto other = std::async(std::launch::async, take);
+        const std::string mine = take();
+        const std::string its = other.get();
+        ASSERT_EQ(mine + its, "") << "round " << round;
+        ASSERT_FALSE(fs::exists(file));
     }
 }

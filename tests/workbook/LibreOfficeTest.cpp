@@ -1,10 +1,14 @@
 // A written workbook is a spreadsheet that another program reads: LibreOffice converts it headless, to CSV for
-// the cells and to flat OpenDocument for the names of the sheets.
+// the cells and to flat OpenDocument for the names of the sheets. What LibreOffice saves in the workbook's format
+// is a workbook that the program reads and adds to.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
+#include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
+#include "platform/core/DebugLog.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/text/Utf8.h"
 
@@ -20,6 +24,9 @@ void Convert(const wbtest::TempDir& dir, const std::string& filter, const std::v
     std::string log;
     ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}}, &log), 0) << log;
 }
+
+// The filter options ask for UTF-8, quoted text and one file per sheet, named "<file>-<sheet>.csv".
+constexpr const char* kCsvPerSheet = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1";
 
 // The sheet names of a flat OpenDocument spreadsheet, in order.
 std::vector<std::string> SheetNames(const std::string& fods)
@@ -52,8 +59,7 @@ TEST(LibreOffice, ConvertsAWrittenWorkbookToCsvSheetBySheet)
         book.Save(L"");
     }
 
-    // The filter options ask for UTF-8, quoted text and one file per sheet.
-    Convert(dir, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", {file.string()});
+    Convert(dir, kCsvPerSheet, {file.string()});
 
     EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Иван.csv"),
               "Время начала работы с упражнением,07-March-2024 09:05\n"
@@ -94,5 +100,102 @@ TEST(LibreOffice, OpensEveryPupilsWorksheetUnderTheNameTheWorkbookGaveIt)
     for (std::size_t i = 0; i < pupils.size(); ++i) {
         EXPECT_EQ(SheetNames(wbtest::ReadFile(dir / "out" / ("pupil" + std::to_string(i) + ".fods"))),
                   std::vector<std::string>{written[i]});
+    }
+}
+
+namespace {
+
+void Insert(std::string& text, const std::string& before, const std::string& inserted)
+{
+    const auto at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, inserted);
+}
+
+// The program's workbook after a teacher's work in Calc saved in the workbook's own format: a mark beside the
+// first pupil's first row and a sheet of the teacher's, added to Calc's own document, which Calc's writer of
+// Excel 2003 XML then wrote.
+void SaveInCalcWithTheTeachersMark(const wbtest::TempDir& dir, const std::filesystem::path& programs,
+                                   const std::filesystem::path& calcs)
+{
+    Convert(dir, "fods", {programs.string()});
+    std::string fods = wbtest::ReadFile(dir / "out" / (programs.stem().string() + ".fods"));
+    Insert(fods, "</table:table-row>",
+           R"(<table:table-cell office:value-type="float" office:value="5"><text:p>5</text:p></table:table-cell>)");
+    Insert(fods, "<table:named-expressions",
+           R"(<table:table table:name="Учитель"><table:table-row><table:table-cell office:value-type="string">)"
+           R"(<text:p>Оценки за март</text:p></table:table-cell></table:table-row></table:table>)");
+    wbtest::WriteFile(dir / "marked.fods", fods);
+    Convert(dir, "xml:MS Excel 2003 XML", {(dir / "marked.fods").string()});
+    std::filesystem::rename(dir / "out" / "marked.xml", calcs);
+}
+
+}  // namespace
+
+TEST(LibreOffice, AWorkbookCalcSavedKeepsEveryPupilTheTeachersMarkAndTheRowsOfARunOpenMeanwhile)
+{
+    for (const bool openDuringCalcsSave : {false, true}) {
+        SCOPED_TRACE(openDuringCalcsSave ? "a run open during Calc's save" : "a run started after Calc's save");
+        wbtest::TempDir dir;
+        const auto file = dir / "stats.xls";
+        {
+            IMWorkbook book(wbtest::Wide(file), L"Иван");
+            book.AddRow(L"Время начала работы с упражнением", L"07-March-2024 09:05", L"String");
+            book.AddRow(L"Общее время работы с упражнением. с.", L"42", L"Number");
+            book.AddEmptyRow();
+            book.Save(L"");
+        }
+        {
+            IMWorkbook book(wbtest::Wide(file), L"Мария");
+            book.AddRow(L"Количество дополнительных вызовов инструкций", L"3", L"Number");
+            book.Save(L"");
+        }
+        std::optional<IMWorkbook> run;
+        if (openDuringCalcsSave) run.emplace(wbtest::Wide(file), L"Иван");
+        SaveInCalcWithTheTeachersMark(dir, file, dir / "calc.xml");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string calcs = wbtest::ReadFile(dir / "calc.xml");
+        ASSERT_NE(calcs.find("<ss:Worksheet ss:Name=\"Иван\">"), std::string::npos) << "Calc's own spelling";
+        std::filesystem::rename(dir / "calc.xml", file);  // Calc replaces the file as it saves
+
+        platform::DebugLog::Instance().Clear();
+        if (!run.has_value()) run.emplace(wbtest::Wide(file), L"Иван");
+        run->AddRow(L"Время начала работы с упражнением", L"08-March-2024 10:00", L"String");
+        run->Save(L"");
+        run.reset();
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+        EXPECT_FALSE(std::filesystem::exists(dir / "stats.xls.damaged"));
+
+        // Calc keeps no empty row after a sheet's last cell, so the run's row follows the one before.
+        Convert(dir, kCsvPerSheet, {file.string()});
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Иван.csv"),
+                  "Время начала работы с упражнением,07-March-2024 09:05,5\n"
+                  "Общее время работы с упражнением. с.,42,\n"
+                  "Время начала работы с упражнением,08-March-2024 10:00,\n");
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Мария.csv"),
+                  "Количество дополнительных вызовов инструкций,3\n");
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Учитель.csv"), "Оценки за март\n");
+    }
+}
+
+TEST(LibreOffice, OpensAnExcelShapedWorkbookWithThePupilsRowsInPlace)
+{
+    wbtest::TempDir dir;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < wbtest::kExcelSpellings.size(); ++i) {
+        files.push_back((dir / ("excel" + std::to_string(i) + ".xls")).string());
+        wbtest::WriteFile(files.back(), wbtest::ExcelWorkbook(wbtest::kExcelSpellings[i], false));
+        wbtest::RunThreePupils(files.back());
+    }
+    Convert(dir, kCsvPerSheet, files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(wbtest::kExcelSpellings[i].name);
+        const auto csv = [&](const std::string& sheet) {
+            return wbtest::ReadFile(dir / "out" / ("excel" + std::to_string(i) + "-" + sheet + ".csv"));
+        };
+        EXPECT_EQ(csv("Иван"), "Время,42,5\n,,\nИтог,,\n,,\n,,4\nИван,1,\n");
+        EXPECT_EQ(csv("Мария"), "Мария,2\n");
+        EXPECT_EQ(csv("Журнал"), "Четверть 3\n");
+        EXPECT_EQ(csv("Петя"), "Петя,3\n");
     }
 }

@@ -188,3 +188,39 @@ TEST(WorkbookFile, ASaveClearsAwayTheTemporaryFilesOfDeadSavesOnly)
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), expected);
     EXPECT_EQ(FirstColumn(ReadFile(file)), std::vector<std::string>{"a"});
 }
+
+// When the own file fails, the rows go to the first free name counted from the name the workbook was given, past
+// names whose files are damaged or no files at all; a save with nothing new makes no such file.
+TEST(WorkbookFile, NamesBesideAreCountedFromTheGivenNameAndPassOverFilesInTheWay)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const auto named = [&](int n) { return dir / ("stats (" + std::to_string(n) + ").xls"); };
+    const auto readOnly = [](const fs::path& path) { fs::permissions(path, fs::perms::owner_read); };
+    {
+        IMWorkbook anna(Wide(file), L"Аня");
+        anna.AddRow(L"a", L"1", L"Number");
+        anna.Save(L"");
+    }
+    wbtest::WriteFile(named(2), "<?xml version=\"1.0\"?><Workbook><Worksheet");
+    fs::create_directory(named(3));
+
+    IMWorkbook book(Wide(file), L"Боря");
+    book.AddRow(L"b", L"1", L"Number");
+    readOnly(file);
+    book.Save(L"");
+    EXPECT_EQ(WidenString(book), Wide(named(4)));
+    EXPECT_EQ(FirstColumn(ReadFile(named(4))), std::vector<std::string>{"b"});
+
+    book.AddRow(L"b", L"2", L"Number");
+    readOnly(named(4));
+    book.Save(L"");
+    EXPECT_EQ(WidenString(book), Wide(named(5)));
+    EXPECT_EQ(FirstColumn(ReadFile(named(5))), std::vector<std::string>{"b"});
+
+    readOnly(named(5));
+    EXPECT_THROW(book.Save(L""), std::system_error) << "nothing new, and the file cannot be reached";
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()),
+              (std::vector<std::string>{"stats (2).xls", "stats (3).xls", "stats (4).xls", "stats (5).xls", "stats.xls"}));
+    EXPECT_EQ(FirstColumn(ReadFile(file)), std::vector<std::string>{"a"});
+}

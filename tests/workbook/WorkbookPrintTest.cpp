@@ -1,6 +1,7 @@
 // The printed layout of a worksheet, on a printer context that keeps its pages instead of sending them.
 #include <gtest/gtest.h>
 
+#include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/print/PrinterDC.h"
@@ -133,7 +134,8 @@ TEST(WorkbookPrint, NothingIsPrintedWithoutAContextATableOrAStartedDocument)
     book.Print(&busy, kHeader);  // StartDocW fails: no page is begun
     EXPECT_TRUE(busy.Pages().empty());
 
-    wbtest::WriteFile(dir / "notable.xls", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"/></Workbook>");
+    wbtest::WriteFile(dir / "notable.xls", "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) +
+                                               "><Worksheet ss:Name=\"Иван\"/></Workbook>");
     IMWorkbook noTable(platform::FromUtf8((dir / "notable.xls").string()), L"Иван");
     PrinterDC dc("");
     noTable.Print(&dc, kHeader);
@@ -157,4 +159,18 @@ TEST(WorkbookPrint, ThePdfHoldsTheTextWhereItWasPlaced)
     const wbtest::PdfWord* value = pdf.Find("42");
     ASSERT_NE(value, nullptr);
     EXPECT_NEAR(value->xMin, (margin + PrinterDC::kA4Width / 2) * scale, 0.5);
+}
+
+TEST(WorkbookPrint, ARowPrintsItsCellsDataButNotTheTextOfTheirComments)
+{
+    wbtest::TempDir dir;
+    // Spelled with ss: throughout, a comment's Data looks like a cell's.
+    wbtest::WriteFile(dir / "stats.xls", wbtest::ExcelWorkbook(wbtest::kExcelSpellings[1], false));
+    IMWorkbook book(FilePath(dir), L"Иван");
+    PrinterDC dc("");
+    book.Print(&dc, {});
+    ASSERT_EQ(dc.Pages().size(), 1u);
+    std::vector<std::wstring> printed;
+    for (const auto& run : dc.Pages()[0]) printed.push_back(run.text);
+    EXPECT_EQ(printed, (std::vector<std::wstring>{L"Время", L"42", L"5", L"Итог", L"4"}));
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -16,6 +17,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "SavingSupport.h"
+#include "SchoolYear.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -27,86 +30,19 @@
 
 extern char** environ;
 
+using wbtest::AddRows;
+using wbtest::Expected;
+using wbtest::Finish;
+using wbtest::Mode;
 using wbtest::ReadFile;
+using wbtest::Rows;
+using wbtest::Saver;
+using wbtest::SpawnSaver;
 using wbtest::TempDir;
 using wbtest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Each worksheet's name with the first cells of its rows, "caption=value".
-std::map<std::string, std::vector<std::string>> Rows(const fs::path& file)
-{
-    std::map<std::string, std::vector<std::string>> rows;
-    for (const auto& sheet : wbtest::ReadSheets(ReadFile(file))) {
-        auto& list = rows[sheet.name];
-        for (const auto& row : sheet.rows) list.push_back(row.at(0).second + "=" + row.at(1).second);
-    }
-    return rows;
-}
-
-void AddRows(IMWorkbook& book, const std::wstring& caption, int from, int to)
-{
-    for (int i = from; i < to; ++i) book.AddRow(caption, std::to_wstring(i), L"Number");
-}
-
-std::vector<std::string> Expected(const std::string& caption, int from, int to)
-{
-    std::vector<std::string> rows;
-    for (int i = from; i < to; ++i) rows.push_back(caption + "=" + std::to_string(i));
-    return rows;
-}
-
-mode_t Mode(const fs::path& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
-}
-
-// A saver process: its pid and the files its standard output and error go to.
-struct Saver {
-    pid_t pid = -1;
-    fs::path output;
-    fs::path errors;
-};
-
-// folder: the saver's current folder, or empty for the test's; signals: where its first save waits for a go.
-Saver SpawnSaver(const std::vector<std::string>& prefix, const fs::path& file, const std::string& pupil,
-                 const std::string& tag, int seconds, const fs::path& output, const fs::path& folder = {},
-                 const fs::path& signals = {})
-{
-    std::vector<std::string> argv = prefix;
-    argv.insert(argv.end(), {IM_WORKBOOK_SAVER, file.string(), pupil, tag, std::to_string(seconds)});
-    if (!signals.empty()) argv.push_back(signals.string());
-    std::vector<char*> args;
-    for (auto& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const fs::path errors = output.string() + ".err";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    Saver saver{-1, output, errors};
-    if (::posix_spawn(&saver.pid, args[0], &actions, nullptr, args.data(), environ) != 0) saver.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return saver;
-}
-
-// Waits for the saver to end; its exit status (-1 when it did not exit) and what it printed. Its output files are
-// removed; with errors, its standard error is kept there.
-std::pair<int, std::string> Finish(const Saver& saver, std::string* errors = nullptr)
-{
-    int status = 0;
-    const bool exited = saver.pid >= 0 && ::waitpid(saver.pid, &status, 0) == saver.pid && WIFEXITED(status);
-    std::string printed = ReadFile(saver.output);
-    while (!printed.empty() && printed.back() == '\n') printed.pop_back();
-    if (errors != nullptr) *errors = ReadFile(saver.errors);
-    fs::remove(saver.output);
-    fs::remove(saver.errors);
-    if (!exited) return {-1, printed};
-    return {WEXITSTATUS(status), printed};
-}
 
 std::string ReasonOf(const std::function<void()>& save)
 {
@@ -550,13 +486,12 @@ TEST(WorkbookSave, ACloseSaveThatCannotBeDoneSendsTheRowsBesideOrHereAndSaysWher
 
 namespace {
 
-// Sees, through inotify, a file read whole and then opened again: a copy that read the workbook and then came to
-// save it. (Two opens in a row could reach the watch as one event.)
+// Sees, through inotify, a file opened.
 class OpenWatch {
 public:
     explicit OpenWatch(const fs::path& file) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        if (m_fd >= 0) ::inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+        if (m_fd >= 0) ::inotify_add_watch(m_fd, file.c_str(), IN_OPEN);
     }
     ~OpenWatch()
     {
@@ -565,25 +500,16 @@ public:
     OpenWatch(const OpenWatch&) = delete;
     OpenWatch& operator=(const OpenWatch&) = delete;
 
-    bool OpenedAfterReading()
+    bool Opened()
     {
         alignas(inotify_event) char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->mask & IN_CLOSE_NOWRITE) m_read = true;
-                if ((event->mask & IN_OPEN) && m_read) m_openedAfter = true;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_openedAfter;
+        while (::read(m_fd, buffer, sizeof buffer) > 0) m_opened = true;
+        return m_opened;
     }
 
 private:
     int m_fd;
-    bool m_read = false;
-    bool m_openedAfter = false;
+    bool m_opened = false;
 };
 
 }  // namespace
@@ -614,18 +540,21 @@ TEST(WorkbookSave, TwoAccountsSharingAGroupWritableFileTakeTurns)
 
     IMWorkbook teacher(Wide(file), L"Ира");
     AddRows(teacher, L"i", 1, 2);
-    Saver saver;
+    TempDir signals;
+    fs::permissions(signals.Path(), fs::perms::all);
+    const Saver saver = SpawnSaver(prefix, file, "Аня", "a", 0, dir.Path().string() + ".out", {}, signals.Path());
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready"); })) << "the saver opened";
     {
         const workbook::FileLock teachersSave(file.string());
         OpenWatch watch(file);
-        saver = SpawnSaver(prefix, file, "Аня", "a", 0, dir.Path().string() + ".out");
-        // Its workbook read, then its save at the lock: released only then, so the save finds it held.
+        wbtest::WriteFile(signals / "go", "go");
+        // Released only once the pupil's save opened the file, so that the save finds it held.
         EXPECT_TRUE(testing_support::WaitUntil([&] {
             siginfo_t ended{};
-            return watch.OpenedAfterReading() ||
+            return watch.Opened() ||
                    (::waitid(P_PID, saver.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == saver.pid);
         }));
-        EXPECT_TRUE(watch.OpenedAfterReading()) << "the pupil's save ended without waiting";
+        EXPECT_TRUE(watch.Opened()) << "the pupil's save ended without waiting";
     }
     std::string errors;
     const auto [status, printed] = Finish(saver, &errors);
@@ -638,6 +567,9 @@ TEST(WorkbookSave, TwoAccountsSharingAGroupWritableFileTakeTurns)
     EXPECT_EQ(rows.at("Ира"), Expected("i", 0, 2));
     EXPECT_EQ(rows.at("Аня"), Expected("a", 0, 1));
     EXPECT_EQ(Mode(file) & 07777, 0660u);
+    struct stat owner {};
+    ASSERT_EQ(::stat(file.c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, 0u) << "the teacher's file stays the teacher's";
     EXPECT_FALSE(fs::exists(dir / "stats (2).xls"));
 }
 
@@ -673,4 +605,40 @@ TEST(WorkbookSave, ReasonsOutsideTheTableAreQuotedAfterARussianWord)
               "имя занято системой");
     EXPECT_EQ(platform::ToUtf8(workbook::TeacherReason(std::runtime_error("Cannot save \"a\": no memory"))),
               "ошибка (no memory)");
+}
+
+// A class closing at one moment on a school year's file: each save takes a while, so the last copies wait far longer
+// than one save may, yet every run lands in the file itself while the others' saves keep changing it.
+TEST(WorkbookSave, ManyCopiesClosingAtOnceOnABigFileAllLandInTheFile)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    wbtest::WriteFile(file, wbtest::SchoolYear(dir.Path(), 300, [](const std::wstring& path, const std::wstring& pupil) {
+                          return std::make_unique<IMWorkbook>(path, pupil);
+                      }));
+    constexpr int kCopies = 40;
+    std::vector<Saver> savers;
+    std::vector<fs::path> signals;
+    for (int c = 0; c < kCopies; ++c) {
+        signals.push_back(dir / ("signals" + std::to_string(c)));
+        fs::create_directory(signals.back());
+        savers.push_back(SpawnSaver({}, file, "copy " + std::to_string(c), "c", 0, signals.back() / "out", {},
+                                    signals.back()));
+    }
+    for (const fs::path& s : signals) {
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(s / "ready"); })) << s;
+    }
+    for (const fs::path& s : signals) wbtest::WriteFile(s / "go", "go");
+    for (int c = 0; c < kCopies; ++c) {
+        const auto [status, printed] = Finish(savers[static_cast<std::size_t>(c)]);
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_EQ(printed, "1\n" + file.string()) << "copy " << c;
+    }
+    std::map<std::string, std::size_t> rows;  // of each worksheet
+    for (const auto& sheet : wbtest::ReadSheets(ReadFile(file))) rows[sheet.name] += sheet.rows.size();
+    EXPECT_EQ(rows.size(), 300u + kCopies);
+    EXPECT_EQ(rows["Ученик 299"], 70u);
+    for (int c = 0; c < kCopies; ++c) EXPECT_EQ(rows["copy " + std::to_string(c)], 1u) << c;
+    for (const fs::path& s : signals) fs::remove_all(s);
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }

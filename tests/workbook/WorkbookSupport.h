@@ -25,6 +25,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// Binds the prefix ss to SpreadsheetML, for a root element's start tag.
+inline constexpr const char* kXmlnsSs = " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"";
+
 // A path as the workbook takes it.
 std::wstring Wide(const std::filesystem::path& path);
 std::string ReadFile(const std::filesystem::path& path);

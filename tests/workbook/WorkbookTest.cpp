@@ -4,6 +4,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -195,8 +196,9 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         const char* name;
         std::string bytes;
     };
+    const std::string ss = wbtest::kXmlnsSs;
     const Case cases[] = {
-        {"truncated", "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Иван\"><Table><Row>"},
+        {"truncated", "<?xml version=\"1.0\"?><Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Table><Row>"},
         {"empty", ""},  // the file a save about to write it makes first: taken for none, nothing set aside
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
         {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
@@ -204,11 +206,14 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
         {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
                                    Repeated("</b>", 60) + "</Data></Cell></Row></Table></Worksheet></Workbook>"},
-        {"worksheet in a row", "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
+        {"worksheet in a row", "<Workbook" + ss + "><Worksheet ss:Name=\"a\"><Table><Row><Worksheet ss:Name=\"Иван\"/>"
                                "</Row></Table></Worksheet></Workbook>"},
         {"table beside the worksheets", "<Workbook><Table><Row/></Table></Workbook>"},
-        {"row outside a table", "<Workbook><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
+        {"row outside a table", "<Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Row/></Worksheet></Workbook>"},
         {"data outside a cell", "<Workbook><Worksheet><Table><Row><Data/></Row></Table></Worksheet></Workbook>"},
+        {"a prefix bound to no namespace", "<Workbook><Worksheet ss:Name=\"Иван\"/></Workbook>"},
+        {"prefixed table beside the worksheets", "<ss:Workbook" + ss + "><ss:Table/></ss:Workbook>"},
+        {"workbook of another namespace", "<Workbook xmlns=\"urn:other\"><Worksheet/></Workbook>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +253,8 @@ TEST(Workbook, ExternalEntitiesAndDtdsAreNeverLoaded)
                             "<!DOCTYPE Workbook SYSTEM \"file://" + (dir / "evil.dtd").string() + "\" [\n"
                             "  <!ENTITY inner SYSTEM \"file://" + (dir / "secret.txt").string() + "\">\n"
                             "]>\n"
-                            "<Workbook><Worksheet ss:Name=\"x\"><Table><Row><Cell><Data ss:Type=\"String\">&inner;"
+                            "<Workbook" + wbtest::kXmlnsSs + "><Worksheet ss:Name=\"x\"><Table><Row><Cell>"
+                            "<Data ss:Type=\"String\">&inner;"
                             "</Data></Cell></Row></Table></Worksheet></Workbook>");
     IMWorkbook book(Wide(file), L"Иван");
     book.Save(Wide(dir / "out.xls"));
@@ -260,7 +266,8 @@ TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
     TempDir dir;
     const auto file = dir / "stats.xls";
     const std::string before =
-        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"" +
+        std::string(wbtest::kXmlnsSs) + " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\n"
         " <Styles><Style ss:ID=\"Default\"><Font ss:FontName=\"Arial Cyr\"/></Style></Styles>\n"
         " <Worksheet ss:Name=\"Иван\"><Table><Row><Cell><Data ss:Type=\"String\" "
         "xmlns=\"http://www.w3.org/TR/REC-html40\"><B><I><Font html:Color=\"#FF0000\">a</Font></I></B></Data>"
@@ -283,6 +290,141 @@ TEST(Workbook, AWorkbookSavedByASpreadsheetProgramLoadsAsItIs)
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 2u);
     EXPECT_EQ(sheets[0].rows[1], DataRow("b", "2", "Number"));
+}
+
+TEST(Workbook, AnExcelShapedWorkbookKeepsAllItHoldsInEverySpellingAndItsCountsStayTrue)
+{
+    for (const auto& spelling : wbtest::kExcelSpellings) {
+        SCOPED_TRACE(spelling.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, wbtest::ExcelWorkbook(spelling, false));
+        platform::DebugLog::Instance().Clear();
+        wbtest::RunThreePupils(file);
+
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+        // Everything from the root on, to the letter: what the runs did not write is untouched, and what they
+        // wrote is spelled as the file spells it, in its place.
+        const std::string root = std::string("<") + spelling.elementPrefix + "Workbook";
+        const std::string expected = wbtest::ExcelWorkbook(spelling, true);
+        const std::string xml = ReadFile(file);
+        ASSERT_NE(xml.find(root), std::string::npos);
+        EXPECT_EQ(xml.substr(xml.find(root)), expected.substr(expected.find(root)));
+        EXPECT_NE(xml.find("<?mso-application progid=\"Excel.Sheet\"?>"), std::string::npos);
+    }
+}
+
+TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
+{
+    const std::string ss = "\"urn:schemas-microsoft-com:office:spreadsheet\"";
+    const std::string columns =
+        R"(<Column ss:AutoFitWidth="0" ss:Width="240"/><Column ss:AutoFitWidth="0" ss:Width="96"/>)";
+    const auto row = [](const std::string& prefix, const std::string& attributePrefix) {
+        const std::string p = prefix, a = attributePrefix;
+        return "<" + p + "Row><" + p + "Cell><" + p + "Data " + a + ":Type=\"String\">a</" + p + "Data></" + p +
+               "Cell><" + p + "Cell><" + p + "Data " + a + ":Type=\"Number\">1</" + p + "Data></" + p + "Cell></" +
+               p + "Row>";
+    };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // from the root on
+        std::string meanwhile = {};  // what another program saved while the run was open, if anything
+    };
+    const Case cases[] = {
+        {"no namespace at all", "<Workbook><Styles/></Workbook>",
+         "<Workbook xmlns:ss=" + ss + "><Styles/><Worksheet ss:Name=\"Иван\"><Table>" + columns + row("", "ss") +
+             "</Table></Worksheet></Workbook>"},
+        {"the default namespace alone", "<Workbook xmlns=" + ss + "/>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table>" + columns +
+             row("", "ss") + "</Table></Worksheet></Workbook>"},
+        {"ss bound to another namespace", "<Workbook xmlns=" + ss + " xmlns:ss=\"urn:other\"/>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=\"urn:other\" xmlns:ss2=" + ss +
+             "><Worksheet ss2:Name=\"Иван\"><Table><Column ss2:AutoFitWidth=\"0\" ss2:Width=\"240\"/>"
+             "<Column ss2:AutoFitWidth=\"0\" ss2:Width=\"96\"/>" +
+             row("", "ss2") + "</Table></Worksheet></Workbook>"},
+        {"prefixed worksheets, tables in the default namespace",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss +
+             "><ss:Worksheet ss:Name=\"Иван\"><Table/></ss:Worksheet></Workbook>",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><Table>" + row("", "ss") +
+             "</Table></ss:Worksheet></Workbook>"},
+        {"a prefixed worksheet without a table",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Names/>"
+             "<x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet></ss:Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Names/><ss:Table>" + row("ss:", "ss") +
+             "</ss:Table><x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet>"
+             "</ss:Workbook>"},
+        {"respelled by another program while the run was open",
+         "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table/></Worksheet></Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Table>" + row("ss:", "ss") +
+             "</ss:Table></ss:Worksheet></ss:Workbook>",
+         "<ss:Workbook xmlns:ss=" + ss + "><ss:Worksheet ss:Name=\"Иван\"><ss:Table/></ss:Worksheet></ss:Workbook>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "<?xml version=\"1.0\"?>" + c.before);
+        platform::DebugLog::Instance().Clear();
+        {
+            IMWorkbook book(Wide(file), L"Иван");
+            book.AddRow(L"a", L"1", L"Number");
+            if (!c.meanwhile.empty()) {
+                wbtest::WriteFile(dir / "new.xls", "<?xml version=\"1.0\"?>" + c.meanwhile);
+                std::filesystem::rename(dir / "new.xls", file);
+            }
+            book.Save(L"");
+        }
+        const std::string xml = ReadFile(file);
+        const auto root = xml.find('<', xml.find("?>"));
+        ASSERT_NE(root, std::string::npos);
+        EXPECT_EQ(xml.substr(root), c.after);
+        IMWorkbook again(Wide(file), L"Иван");  // and reads it back as a workbook
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"");
+    }
+}
+
+TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
+{
+    struct Case {
+        const char* name;
+        std::string counts;
+        std::string rows;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"rows one after another", R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")", "<Row/><Row/>",
+         R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="3")"},
+        {"rows placed by index", R"(ss:ExpandedRowCount="7")", R"(<Row ss:Index="4"/><Row/><Row ss:Index="7"/>)",
+         R"(ss:ExpandedRowCount="8")"},
+        {"a row spanning the ones below", R"(ss:ExpandedRowCount="6")", R"(<Row ss:Index="2" ss:Span="4"/>)",
+         R"(ss:ExpandedRowCount="7")"},
+        {"a count already short", R"(ss:ExpandedRowCount="1")", "<Row/><Row/><Row/>", R"(ss:ExpandedRowCount="4")"},
+        {"a larger count", R"(ss:ExpandedRowCount="10")", "<Row/>", R"(ss:ExpandedRowCount="10")"},
+        {"one column", R"(ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1")", "<Row><Cell/></Row>",
+         R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")"},
+        {"cells placed and merged further right, the count short", R"(ss:ExpandedColumnCount="1")",
+         R"(<Row><Cell ss:Index="2" ss:MergeAcross="2"/></Row><Row><Cell ss:Index="3"/></Row>)",
+         R"(ss:ExpandedColumnCount="4")"},
+        {"no counts", "", "<Row/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"" +
+                                    std::string(wbtest::kXmlnsSs) + "><Worksheet ss:Name=\"Иван\"><Table " +
+                                    c.counts + ">" + c.rows + "</Table></Worksheet></Workbook>");
+        {
+            IMWorkbook book(Wide(file), L"Иван");
+            book.AddRow(L"a", L"1", L"Number");
+            book.Save(L"");
+        }
+        const std::string xml = ReadFile(file);
+        const std::string table = c.after.empty() ? "<Table>" : "<Table " + c.after + ">";
+        EXPECT_NE(xml.find(table + c.rows + "<Row><Cell>"), std::string::npos) << xml;
+    }
 }
 
 TEST(Workbook, EveryPupilGetsAWorksheetOfTheirOwnUnderANameSpreadsheetsAccept)
@@ -330,7 +472,7 @@ TEST(Workbook, APupilsWorksheetFromAnEarlierVersionIsFoundOnlyWhenItCannotBeAnot
     TempDir dir;
     const auto file = dir / "stats.xls";
     // Earlier versions kept refused characters and turned characters outside the Cyrillic code page into '?'.
-    std::string xml = "<?xml version=\"1.0\"?><Workbook>";
+    std::string xml = "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) + ">";
     for (const char* name : {"'Маша'", "3/А", "????", "?ukasz", "Иван"}) {
         xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old " +
                name + "</Data></Cell></Row></Table></Worksheet>";

@@ -1,0 +1,175 @@
+// A save writes into the statistics file as it is at that moment: one moved away, deleted, emptied, damaged or
+// replaced while a copy runs gets that copy's new rows and nothing it read before; an outside edit is seen even
+// where the file system keeps whole seconds; and a file of the same name elsewhere is never taken for it.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SavingSupport.h"
+#include "WorkbookSupport.h"
+#include "framework/workbook/IMWorkbook.h"
+
+using wbtest::TempDir;
+using wbtest::Wide;
+namespace fs = std::filesystem;
+using RowMap = std::map<std::string, std::vector<std::string>>;
+
+namespace {
+
+void SaveRun(const fs::path& file, const std::wstring& pupil, const std::wstring& caption)
+{
+    IMWorkbook book(Wide(file), pupil);
+    book.AddRow(caption, L"1", L"Number");
+    book.Save(L"");
+}
+
+// A file system of the test's own whose times are whole seconds (ext4 with small inodes, as ext3 keeps them).
+class WholeSecondFileSystem {
+public:
+    WholeSecondFileSystem()
+    {
+        const fs::path image = m_dir / "image";
+        std::string log;
+        if (wbtest::Run({"truncate", "-s", "16M", image.string()}, {}, &log) != 0 ||
+            wbtest::Run({"/sbin/mkfs.ext4", "-q", "-F", "-I", "128", image.string()}, {}, &log) != 0) {
+            m_failure = log;
+            return;
+        }
+        fs::create_directory(Root());
+        m_mounted = wbtest::Run({"/bin/mount", "-o", "loop", image.string(), Root().string()}, {}, &log) == 0;
+        if (!m_mounted) m_failure = log;
+    }
+    ~WholeSecondFileSystem()
+    {
+        if (m_mounted) wbtest::Run({"/bin/umount", "-d", Root().string()});
+    }
+    WholeSecondFileSystem(const WholeSecondFileSystem&) = delete;
+    WholeSecondFileSystem& operator=(const WholeSecondFileSystem&) = delete;
+    bool Mounted() const { return m_mounted; }
+    const std::string& Failure() const { return m_failure; }
+    fs::path Root() const { return m_dir / "mnt"; }
+
+private:
+    TempDir m_dir;
+    bool m_mounted = false;
+    std::string m_failure;
+};
+
+struct stat StatOf(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+}  // namespace
+
+TEST(ChangedFile, ASaveTakesTheFileAsItIsThenAndNeverBringsBackRowsItNoLongerHolds)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& archive)> change;
+        RowMap others;  // the rows of other pupils that the file must hold besides this run's
+    };
+    const Case cases[] = {
+        {"moved to an archive", [](const fs::path& file, const fs::path& archive) { fs::rename(file, archive); },
+         {}},
+        {"deleted", [](const fs::path& file, const fs::path&) { fs::remove(file); }, {}},
+        {"emptied", [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }, {}},
+        {"damaged", [](const fs::path& file, const fs::path&) { wbtest::WriteFile(file, "<Workbook><Work"); }, {}},
+        {"replaced by another year's file",
+         [](const fs::path& file, const fs::path& archive) {
+             SaveRun(archive, L"Вера", L"v");
+             fs::rename(archive, file);
+         },
+         {{"Вера", {"v=1"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        const auto archive = dir / "archive.xls";
+        SaveRun(file, L"Аня", L"a");
+        IMWorkbook book(Wide(file), L"Боря");
+        book.AddRow(L"b", L"1", L"Number");
+        c.change(file, archive);
+        book.Save(L"");
+        RowMap expected = c.others;
+        expected["Боря"] = {"b=1"};
+        EXPECT_EQ(wbtest::Rows(file), expected);
+        // A later save adds its rows once.
+        book.AddRow(L"b", L"2", L"Number");
+        book.Save(L"");
+        expected["Боря"].push_back("b=2");
+        EXPECT_EQ(wbtest::Rows(file), expected);
+        if (fs::exists(archive)) {
+            EXPECT_EQ(wbtest::Rows(archive), (RowMap{{"Аня", {"a=1"}}})) << "the archive is left as it was";
+        }
+        // Save As writes the same view.
+        book.Save(Wide(dir / "copy.xls"));
+        EXPECT_EQ(wbtest::Rows(dir / "copy.xls"), expected);
+    }
+}
+
+// Within one second a write of the same size whose modification time is put back leaves every time of the file as
+// it was; the copy that read the file in that second must read it again before it saves.
+TEST(ChangedFile, AnOutsideEditInTheSecondOfTheReadIsSeenWhereTimesAreWholeSeconds)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own takes root";
+    WholeSecondFileSystem disk;
+    ASSERT_TRUE(disk.Mounted()) << disk.Failure();
+    const auto file = disk.Root() / "stats.xls";
+    // The read and the edit must fall within one second; a try that crosses into the next is made again.
+    bool oneSecond = false;
+    for (int attempt = 0; attempt < 50 && !oneSecond; ++attempt) {
+        fs::remove(file);
+        SaveRun(file, L"Аня", L"a");
+        const struct stat written = StatOf(file);
+        IMWorkbook book(Wide(file), L"Боря");
+        book.AddRow(L"b", L"1", L"Number");
+        {
+            std::string bytes = wbtest::ReadFile(file);
+            const auto at = bytes.find(">1</");
+            ASSERT_NE(at, std::string::npos);
+            const int fd = ::open(file.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "2", 1, static_cast<off_t>(at + 1)), 1);
+            const timespec times[2] = {written.st_atim, written.st_mtim};
+            ASSERT_EQ(::futimens(fd, times), 0);
+            ::close(fd);
+        }
+        const struct stat edited = StatOf(file);
+        ASSERT_EQ(edited.st_mtim.tv_nsec, 0) << "the file system keeps whole seconds";
+        oneSecond = edited.st_ctim.tv_sec == written.st_ctim.tv_sec && edited.st_size == written.st_size;
+        if (!oneSecond) continue;
+        book.Save(L"");
+        EXPECT_EQ(wbtest::Rows(file), (RowMap{{"Аня", {"a=2"}}, {"Боря", {"b=1"}}}));
+    }
+    EXPECT_TRUE(oneSecond) << "no try fell within one second";
+}
+
+// A stick with a file of the statistics file's name, before the statistics file exists: a copy goes there, and the
+// statistics file is still written at the close.
+TEST(ChangedFile, AFileOfTheSameNameInAnotherFolderIsACopyBeforeTheOwnFileExists)
+{
+    for (const bool onTheStick : {true, false}) {
+        SCOPED_TRACE(onTheStick ? "a file on the stick" : "no file on the stick yet");
+        TempDir dir;
+        fs::create_directory(dir / "own");
+        fs::create_directory(dir / "stick");
+        const auto own = dir / "own" / "stats.xls";
+        const auto stick = dir / "stick" / "stats.xls";
+        if (onTheStick) SaveRun(stick, L"Вера", L"v");
+        IMWorkbook book(Wide(own), L"Боря");
+        book.AddRow(L"b", L"1", L"Number");
+        book.Save(Wide(stick));
+        EXPECT_EQ(wbtest::Rows(stick), (RowMap{{"Боря", {"b=1"}}}));
+        EXPECT_FALSE(fs::exists(own)) << "a copy is no save of the own file";
+        book.Save(L"");
+        EXPECT_EQ(wbtest::Rows(own), (RowMap{{"Боря", {"b=1"}}}));
+    }
+}

@@ -1,0 +1,336 @@
+// Saving a statistics file that another account owns and shares (a class folder with the sticky bit, an ACL, a
+// file server's lease): the save goes into the file itself and leaves its owner, mode and attributes as they were,
+// and a save cut short by a kill or a full disk leaves the old content or the new whole, never a half-written file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "SavingSupport.h"
+#include "WorkbookSupport.h"
+#include "framework/workbook/IMWorkbook.h"
+#include "framework/workbook/WorkbookFile.h"
+#include "platform/text/Utf8.h"
+#include "support/Spawn.h"
+#include "support/Waiting.h"
+
+using wbtest::AddRows;
+using wbtest::Expected;
+using wbtest::Finish;
+using wbtest::ReadFile;
+using wbtest::Rows;
+using wbtest::SpawnSaver;
+using wbtest::TempDir;
+using wbtest::Wide;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pupil's account, a member of the class's group (nogroup here).
+const std::vector<std::string> kAsPupil = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                           "--"};
+constexpr gid_t kClass = 65534;
+
+// What others may do with a file: its owner, group, mode and extended attributes (its ACL among them).
+struct Keeping {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::map<std::string, std::string> attributes;
+    bool operator==(const Keeping&) const = default;
+};
+
+void PrintTo(const Keeping& k, std::ostream* out)
+{
+    *out << k.owner << ":" << k.group << " " << std::oct << k.mode << std::dec;
+    for (const auto& [name, value] : k.attributes) *out << " " << name << "(" << value.size() << " bytes)";
+}
+
+Keeping KeepingOf(const fs::path& file)
+{
+    Keeping keeping;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return keeping;
+    keeping = {info.st_uid, info.st_gid, info.st_mode, {}};
+    std::string names(4096, '\0');
+    const ssize_t size = ::listxattr(file.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        std::string value(4096, '\0');
+        const ssize_t got = ::getxattr(file.c_str(), name, value.data(), value.size());
+        value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        keeping.attributes[name] = value;
+    }
+    return keeping;
+}
+
+ino_t Inode(const fs::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The teacher's file: the teacher's rows, owned by root, in the class's group, group-writable.
+std::string MakeTeachersFile(const fs::path& file, int rows)
+{
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 0, rows);
+    teacher.Save(L"");
+    EXPECT_EQ(::chown(file.c_str(), 0, kClass), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read);
+    return ReadFile(file);
+}
+
+// The numbers in each worksheet's rows, by a plain scan that a half-written file cannot confuse for a whole one.
+std::map<std::string, std::vector<int>> Numbers(const std::string& xml)
+{
+    std::map<std::string, std::vector<int>> numbers;
+    const std::string sheetMark = "<Worksheet ss:Name=\"";
+    const std::string numberMark = "ss:Type=\"Number\">";
+    std::vector<int>* sheet = nullptr;
+    std::size_t nextSheet = xml.find(sheetMark);
+    for (std::size_t at = 0; at < xml.size();) {
+        const std::size_t nextNumber = xml.find(numberMark, at);
+        if (nextSheet == std::string::npos && nextNumber == std::string::npos) break;
+        if (nextSheet < nextNumber) {
+            const std::size_t name = nextSheet + sheetMark.size();
+            sheet = &numbers[xml.substr(name, xml.find('"', name) - name)];
+            at = name;
+            nextSheet = xml.find(sheetMark, at);
+        } else {
+            at = nextNumber + numberMark.size();
+            if (sheet != nullptr) sheet->push_back(std::atoi(xml.c_str() + at));
+        }
+    }
+    return numbers;
+}
+
+std::vector<int> Count(int to)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < to; ++i) numbers.push_back(i);
+    return numbers;
+}
+
+bool Ended(pid_t pid)
+{
+    siginfo_t ended{};
+    return ::waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
+}
+
+// The backup that an in-place save keeps beside the file while it rewrites it, with what it holds.
+std::optional<fs::path> Backup(const fs::path& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".~wb", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old") {
+            return entry.path();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The pupil's account may write the teacher's file but not put another file in its place: its save rewrites the
+// file itself. The teacher's own save, which may give a new file everything the old one had, still replaces it.
+TEST(SharedFileSave, AnotherAccountsSaveGoesIntoTheFileWhichKeepsItsOwnerModeAndAttributes)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> share;
+    };
+    const Case cases[] = {
+        {"a class folder with the sticky bit",
+         [](const fs::path& dir, const fs::path&) {
+             ASSERT_EQ(::chown(dir.c_str(), 0, kClass), 0);
+             ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+         }},
+        {"a file shared with the pupil through an ACL",
+         [](const fs::path& dir, const fs::path& file) {
+             fs::permissions(dir, fs::perms::all);
+             ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+             ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+             ASSERT_EQ(wbtest::Run({"setfacl", "-m", "u:nobody:rw", file.string()}), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        MakeTeachersFile(file, 3);
+        c.share(dir.Path(), file);
+        ASSERT_EQ(::setxattr(file.c_str(), "user.class", "4b", 2, 0), 0);
+        const Keeping before = KeepingOf(file);
+
+        const auto [status, printed] =
+            Finish(SpawnSaver(kAsPupil, file, "Аня", "a", 0, dir.Path().string() + ".out"));
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_EQ(printed, "1\n" + file.string()) << "into the file itself, not beside it";
+        EXPECT_EQ(KeepingOf(file), before);
+        EXPECT_EQ(Rows(file), (std::map<std::string, std::vector<std::string>>{{"Ира", Expected("i", 0, 3)},
+                                                                              {"Аня", Expected("a", 0, 1)}}));
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"}) << "nothing left beside it";
+
+        const ino_t inode = Inode(file);
+        IMWorkbook teacher(Wide(file), L"Ира");
+        AddRows(teacher, L"i", 3, 4);
+        teacher.Save(L"");
+        EXPECT_NE(Inode(file), inode) << "the teacher's save replaces the file";
+        EXPECT_EQ(KeepingOf(file), before);
+        EXPECT_EQ(Rows(file).at("Ира"), Expected("i", 0, 4));
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    }
+}
+
+// The pupil's save is killed as soon as it starts writing over the file. As a crash (of the machine, too) can leave
+// it, the file is then cut short: the next start still reads the old content or the new whole, never takes the
+// file for damaged, and nothing stays beside it.
+TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContentWhole)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    constexpr int kRows = 20000;  // megabytes, so that the kill comes while the file is written
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const auto file = dir / "stats.xls";
+    const std::string old = MakeTeachersFile(file, kRows);
+    bool cut = false;
+    for (int attempt = 0; attempt < 10 && !cut; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        wbtest::WriteFile(file, old);
+        TempDir signals;
+        fs::permissions(signals.Path(), fs::perms::all);
+        const auto saver = SpawnSaver(kAsPupil, file, "Аня", "a", 0, signals / "out", {}, signals.Path());
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(saver.pid); }));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_MODIFY), 0);
+        wbtest::WriteFile(signals / "go", "go");
+        EXPECT_TRUE(testing_support::WaitUntil([&] {
+            alignas(inotify_event) char buffer[4096];
+            return ::read(watch, buffer, sizeof buffer) > 0 || Ended(saver.pid);
+        }, testing_support::kPatience, std::chrono::milliseconds(0)));
+        ::kill(saver.pid, SIGKILL);
+        ::close(watch);
+        Finish(saver);
+        const auto backup = Backup(dir.Path());
+        if (backup.has_value() && fs::file_size(*backup) > 0) {
+            fs::resize_file(file, old.size() / 2);
+            cut = true;
+        }
+
+        IMWorkbook next(Wide(file), L"Ира");
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"})
+            << "neither set aside as damaged nor anything left beside it";
+        const std::string now = ReadFile(file);
+        const auto numbers = Numbers(now);
+        EXPECT_EQ(numbers.at("Ира"), Count(kRows));
+        if (cut) {
+            EXPECT_TRUE(now == old) << "the old content is back";
+        } else if (now != old) {
+            EXPECT_EQ(numbers.at("Аня"), Count(1)) << "the new content, whole";
+        }
+        next.Save(L"");
+        EXPECT_EQ(Numbers(ReadFile(file)).at("Ира"), Count(kRows)) << "the start read the file whole";
+    }
+    EXPECT_TRUE(cut) << "no kill came while the file was written";
+}
+
+// The disk fills up while the pupil's save writes over the file (a file size limit between the old size and the
+// new): the file keeps its old content, and the rows go beside it as from any save that fails.
+TEST(SharedFileSave, AFullDiskWhileRewritingKeepsTheOldContentAndSendsTheRowsBeside)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const auto file = dir / "stats.xls";
+    const std::string old = MakeTeachersFile(file, 200);
+    const Keeping before = KeepingOf(file);
+    std::vector<std::string> prefix = {"/usr/bin/prlimit", "--fsize=" + std::to_string(old.size() + 64), "--"};
+    prefix.insert(prefix.end(), kAsPupil.begin(), kAsPupil.end());
+
+    std::string errors;
+    const auto [status, printed] =
+        Finish(SpawnSaver(prefix, file, "Аня", "a", 0, dir.Path().string() + ".out"), &errors);
+    const auto beside = dir / "stats (2).xls";
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_EQ(printed, "1\n" + beside.string());
+    EXPECT_TRUE(ReadFile(file) == old) << "the old content stays";
+    EXPECT_EQ(KeepingOf(file), before);
+    EXPECT_EQ(Rows(beside).at("Аня"), Expected("a", 0, 1));
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), (std::vector<std::string>{"stats (2).xls", "stats.xls"}))
+        << "nothing left beside the file";
+}
+
+// A copy that reads the file (a start with a name, another save's merge) while the pupil's copy saves into it again
+// and again reads each version whole.
+TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    constexpr int kRows = 5000;
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const auto file = dir / "stats.xls";
+    // The pupil's worksheet first: each save then moves all of the teacher's rows.
+    IMWorkbook(Wide(file), L"Аня").Save(L"");
+    MakeTeachersFile(file, kRows);
+    const auto saver = SpawnSaver(kAsPupil, file, "Аня", "a", 3, dir.Path().string() + ".out");
+    int versions = 0;
+    int last = 0;
+    while (!Ended(saver.pid)) {
+        const auto began = std::chrono::steady_clock::now();
+        const workbook::ExistingFile read = workbook::ReadExisting(file.string());
+        const auto took = std::chrono::steady_clock::now() - began;
+        ASSERT_EQ(read.state, workbook::ExistingFile::State::Read) << read.reason;
+        const auto numbers = Numbers(read.bytes);
+        ASSERT_EQ(numbers.at("Ира"), Count(kRows));
+        const auto anya = numbers.find("Аня");
+        const int saved = anya == numbers.end() ? 0 : static_cast<int>(anya->second.size());
+        ASSERT_EQ(saved == 0 ? std::vector<int>{} : anya->second, Count(saved));
+        ASSERT_NE(read.bytes.find("</Workbook>", read.bytes.size() - 16), std::string::npos);
+        if (saved != last) ++versions;
+        last = saved;
+        // Room for the saver's lock between two reads, as long as a read took: on a busy machine reads without a
+        // break would keep the saver from its turn.
+        std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(took, std::chrono::milliseconds(1)));
+    }
+    const auto [status, printed] = Finish(saver);
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_GT(versions, 1) << "the reads saw the saves; the saver said " << printed;
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+}
+
+// A reader holds a lease on the file (as a file server does for a client); the save waits for it to be let go and
+// goes into the file itself.
+TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
+{
+    TempDir dir;
+    TempDir signals;
+    const auto file = dir / "stats.xls";
+    IMWorkbook(Wide(file), L"Ира").Save(L"");
+    const pid_t holder = testing_support::Spawn(
+        {IM_WORKBOOK_LEASE_HOLDER, file.string(), (signals / "ready").string()}, {}, nullptr);
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(holder); }));
+    ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
+
+    IMWorkbook book(Wide(file), L"Аня");
+    AddRows(book, L"a", 0, 1);
+    book.Save(L"");
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lease was never asked back";
+    EXPECT_EQ(WidenString(book), Wide(file));
+    EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+}
