@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -16,8 +14,7 @@
 #include <vector>
 
 #include "bench/workbook/YearFile.h"
-
-extern char** environ;
+#include "tests/workbook/SpawnToFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -54,18 +51,10 @@ void BM_CopiesClosingAtOnce(benchmark::State& state)
             const fs::path signals = year.folder.Path() / ("signals" + std::to_string(c));
             fs::create_directory(signals);
             ready.push_back(signals / "ready");
-            const fs::path output = signals / "out";
-            std::vector<std::string> argv = {Saver().string(), year.file.string(), "copy " + std::to_string(c), "t",
-                                             "0", signals.string()};
-            std::vector<char*> args;
-            for (auto& arg : argv) args.push_back(arg.data());
-            args.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            pid_t pid = -1;
-            if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) pids.push_back(pid);
-            posix_spawn_file_actions_destroy(&actions);
+            const pid_t pid = wbtest::SpawnToFiles({Saver().string(), year.file.string(), "copy " + std::to_string(c),
+                                                    "t", "0", signals.string()},
+                                                   signals / "out");
+            if (pid > 0) pids.push_back(pid);
         }
         if (pids.size() != static_cast<std::size_t>(copies) || !WaitFor(ready, std::chrono::seconds(300))) {
             state.SkipWithError("the copies did not start");

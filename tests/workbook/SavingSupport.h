@@ -2,10 +2,8 @@
 // their own (the saver, run under another account through a prefix such as setpriv).
 #pragma once
 
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "SpawnToFiles.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 
@@ -63,19 +62,8 @@ inline Saver SpawnSaver(const std::vector<std::string>& prefix, const std::files
     std::vector<std::string> argv = prefix;
     argv.insert(argv.end(), {IM_WORKBOOK_SAVER, file.string(), pupil, tag, std::to_string(seconds)});
     if (!signals.empty()) argv.push_back(signals.string());
-    std::vector<char*> args;
-    for (auto& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::filesystem::path errors = output.string() + ".err";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    Saver saver{-1, output, errors};
-    if (::posix_spawn(&saver.pid, args[0], &actions, nullptr, args.data(), environ) != 0) saver.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return saver;
+    return Saver{SpawnToFiles(argv, output, errors, folder), output, errors};
 }
 
 // Waits for the saver to end; its exit status (-1 when it did not exit) and what it printed. Its output files are
