@@ -1,5 +1,6 @@
 // A teacher's statistics file over a school year: one load (a pupil's start with a name) and one save (the close
-// of a run) at 50, 100, 300 and 1,000 pupils of ten runs each, written as the program writes them.
+// of a run, and a second save in one run) at 50, 100, 300 and 1,000 pupils of ten runs each, written as the program
+// writes them.
 #include <benchmark/benchmark.h>
 
 #include "bench/workbook/YearFile.h"
@@ -39,8 +40,27 @@ void Save(benchmark::State& state, bool anotherCopySaved)
 void BM_Save(benchmark::State& state) { Save(state, false); }
 void BM_SaveAfterAnotherCopy(benchmark::State& state) { Save(state, true); }
 
+// A second save of one run (Save As onto the file, or the close after it): the file is the one this run wrote,
+// so it is not read again.
+void BM_SecondSave(benchmark::State& state)
+{
+    const YearFile year(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        year.Restore();
+        IMWorkbook book(platform::FromUtf8(year.file.string()), L"Новый ученик");
+        wbtest::AddRun(book);
+        book.Save(L"");
+        wbtest::AddRun(book);
+        state.ResumeTiming();
+        book.Save(L"");
+    }
+    state.counters["bytes"] = static_cast<double>(year.bytes.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_Load)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveAfterAnotherCopy)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondSave)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -143,6 +143,22 @@ std::string Serialized(DOMImplementation* implementation, DOMDocument* document,
     return std::string(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen());
 }
 
+// How often a file that changed between its read and its lock is read again.
+constexpr int kRereads = 10;
+
+// A damaged file found at a start, set aside under its lock: the lock waits for a copy saving it and keeps others
+// from saving it meanwhile. A lock that cannot be had leaves the file where it is.
+workbook::Aside SetAsideLocked(const std::string& path, const workbook::FileStamp& read)
+{
+    const std::string target = workbook::FinalTarget(path);
+    try {
+        const workbook::FileLock lock(target);
+        return workbook::SetAside(target, read, lock);
+    } catch (const std::system_error& e) {
+        return {{}, e.code().message(), false};
+    }
+}
+
 }  // namespace
 
 IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
@@ -200,23 +216,27 @@ DOMDocument* IMWorkbook::Open()
     // name that is free or holds the rows of an earlier such run.
     for (int n = 1; n < 1000; ++n) {
         const std::string path = n == 1 ? own : workbook::NameBeside(own, n);
-        const workbook::ExistingFile file = workbook::ReadExisting(path);
-        if (file.state == workbook::ExistingFile::State::Absent) return begin(path, ParseTemplate());
-        if (file.state == workbook::ExistingFile::State::Unreadable) {
-            Say(L"Statistics workbook " + Quoted(path) + L" cannot be read (" + platform::FromUtf8(file.reason) +
-                L"); it is kept as it is.");
-            continue;
+        for (int round = 0;; ++round) {
+            const workbook::ExistingFile file = workbook::ReadExisting(path);
+            if (file.state == workbook::ExistingFile::State::Absent) return begin(path, ParseTemplate());
+            if (file.state == workbook::ExistingFile::State::Unreadable) {
+                Say(L"Statistics workbook " + Quoted(path) + L" cannot be read (" + platform::FromUtf8(file.reason) +
+                    L"); it is kept as it is.");
+                break;
+            }
+            std::string reason;
+            if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document, file.stamp);
+            // Another copy may have saved a good file there since it was read.
+            const workbook::Aside aside = SetAsideLocked(path, file.stamp);
+            if (aside.changed && round < kRereads) continue;
+            std::wstring text = L"Statistics workbook " + Quoted(path) + L" is damaged (" + platform::FromUtf8(reason);
+            if (aside.name.empty()) {
+                Say(text + L"); it could not be set aside (" + platform::FromUtf8(aside.reason) + L") and is kept as it is.");
+                break;
+            }
+            Say(text + L"); it was set aside as " + Quoted(aside.name) + L"; a new workbook begins.");
+            return begin(path, ParseTemplate());
         }
-        std::string reason;
-        if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document, file.stamp);
-        const std::string aside = workbook::SetAside(path);
-        std::wstring text = L"Statistics workbook " + Quoted(path) + L" is damaged (" + platform::FromUtf8(reason);
-        if (aside.empty()) {
-            Say(text + L"); it could not be set aside and is kept as it is.");
-            continue;
-        }
-        Say(text + L"); it was set aside as " + Quoted(aside) + L"; a new workbook begins.");
-        return begin(path, ParseTemplate());
     }
     Say(L"No name beside statistics workbook " + Quoted(own) +
         L" is free; the statistics can be saved only under another name.");
@@ -330,29 +350,37 @@ void IMWorkbook::AddEmptyRow()
 
 // The own file as it is now with the unsaved rows appended; null when the workbook's own view is to be written
 // as it is (it has no file, or holds the very version that the view was read from or last saved as). A file that
-// is gone or empty (moved to an archive, deleted) gets this run's unsaved rows alone, and so does one that a save
-// of the own file sets aside as damaged: rows read from a file are never written back into one that no longer holds
-// them.
-DOMDocument* IMWorkbook::Merged(const std::string& own, bool replacingOwn)
+// is gone or empty (moved to an archive, deleted) gets this run's unsaved rows alone. With the lock of the own file
+// (a save of it), a damaged own file is set aside, and lockAgain asks for the name to be locked and read again:
+// the new file made there takes the rows, along with whatever another copy saved there meanwhile. Rows read from
+// a file are never written back into one that no longer holds them.
+DOMDocument* IMWorkbook::Merged(const std::string& own, const workbook::FileLock* ownLock, bool& lockAgain)
 {
+    lockAgain = false;
     if (own.empty()) return nullptr;
     if (m_stamp.has_value() && m_stamp->settled && workbook::StampOf(own) == m_stamp) return nullptr;
     const workbook::ExistingFile file = workbook::ReadExisting(own);
     if (file.state == workbook::ExistingFile::State::Absent) return Unsaved();
     if (file.state == workbook::ExistingFile::State::Unreadable) {
         // Writing over rows that cannot be seen would lose them.
-        if (replacingOwn) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
+        if (ownLock != nullptr) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
         return nullptr;
     }
     std::string reason;
     OwnedDocument document(Parse(own, file.bytes, reason));
     if (document == nullptr) {
-        if (!replacingOwn) return nullptr;
-        const std::string aside = workbook::SetAside(own);
-        if (aside.empty()) throw std::runtime_error("Cannot save over the damaged \"" + own + "\": " + reason);
+        if (ownLock == nullptr) return nullptr;
+        const workbook::Aside aside = workbook::SetAside(own, file.stamp, *ownLock);
+        lockAgain = aside.changed;
+        if (aside.changed) return nullptr;
+        if (aside.name.empty()) {
+            throw std::runtime_error("Cannot save over the damaged \"" + own + "\" (" + reason +
+                                     "): it could not be set aside: " + aside.reason);
+        }
         Say(L"Statistics workbook " + Quoted(own) + L" was damaged (" + platform::FromUtf8(reason) +
-            L"); it was set aside as " + Quoted(aside) + L".");
-        return Unsaved();
+            L"); it was set aside as " + Quoted(aside.name) + L".");
+        lockAgain = true;
+        return nullptr;
     }
     AppendUnsaved(document.get());
     return document.release();
@@ -394,10 +422,17 @@ void IMWorkbook::SaveOwn()
     }
     const std::string own = workbook::FinalTarget(m_fileName);
     workbook::CheckReplaceable(own);
-    const workbook::FileLock lock(own);
-    OwnedDocument merged(Merged(own, true));
+    std::optional<workbook::FileLock> lock;
+    OwnedDocument merged;
+    for (int round = 0;; ++round) {
+        lock.emplace(own);
+        bool lockAgain = false;
+        merged.reset(Merged(own, &*lock, lockAgain));
+        if (!lockAgain) break;
+        if (round == kRereads) throw std::runtime_error("Cannot save \"" + own + "\": it keeps changing");
+    }
     const workbook::FileStamp written = workbook::ReplaceFile(
-        own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own), lock);
+        own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own), *lock);
     Adopt(merged.release(), written);
 }
 
@@ -406,7 +441,8 @@ void IMWorkbook::SaveCopy(const std::string& target)
     workbook::CheckReplaceable(target);
     const workbook::FileLock lock(target);
     const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
-    OwnedDocument merged(Merged(own, false));
+    bool lockAgain = false;
+    OwnedDocument merged(Merged(own, nullptr, lockAgain));
     workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target),
                           lock);
 }

@@ -10,6 +10,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include "framework/workbook/FileLock.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "platform/win/Gdi.h"
 
@@ -50,7 +51,7 @@ public:
 
 private:
     xercesc::DOMElement* Table(xercesc::DOMElement* worksheet);
-    xercesc::DOMDocument* Merged(const std::string& own, bool replacingOwn);
+    xercesc::DOMDocument* Merged(const std::string& own, const workbook::FileLock* ownLock, bool& lockAgain);
     xercesc::DOMDocument* Unsaved();
     void AppendUnsaved(xercesc::DOMDocument* document);
     void Adopt(xercesc::DOMDocument* document, const workbook::FileStamp& written);

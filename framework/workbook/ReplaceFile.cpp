@@ -171,13 +171,17 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const Fil
         inPlace = error == EPERM || error == EACCES;
         if (inPlace) error = 0;
     }
-    const std::optional<FileStamp> written = error == 0 && !inPlace ? StampOf(fd) : std::nullopt;
-    ::close(fd);  // the data is on the disk already: fsync reported any write error
-    if (error != 0 || inPlace) ::unlink(temporary.c_str());
-    if (error != 0) Fail("Cannot write", path, error);
-    if (inPlace) return RewriteInPlace(lock.Descriptor(), path, bytes);
+    if (error != 0 || inPlace) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        if (error != 0) Fail("Cannot write", path, error);
+        return RewriteInPlace(lock.Descriptor(), path, bytes);
+    }
     // The rename itself is durable only once the folder is flushed.
     SyncFolder(place);
+    // Taken after the rename, which changes the file's change time.
+    const std::optional<FileStamp> written = SettledStampOf(fd);
+    ::close(fd);  // the data is on the disk already: fsync reported any write error
     return written.value_or(FileStamp{});
 }
 

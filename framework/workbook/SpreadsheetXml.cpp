@@ -36,6 +36,21 @@ std::u16string BoundPrefix(DOMElement* element)
     }
 }
 
+// The element's SpreadsheetML attribute: in the namespace, or unprefixed on an element in no namespace at all,
+// which a file without any namespace spells as it spells its elements.
+DOMAttr* AttributeNode(const DOMElement* element, const char16_t* local)
+{
+    if (DOMAttr* attribute = element->getAttributeNodeNS(kNamespace, local)) return attribute;
+    return Empty(element->getNamespaceURI()) ? element->getAttributeNodeNS(nullptr, local) : nullptr;
+}
+
+bool IsSpreadsheetAttribute(const DOMNode* attribute, const DOMElement* element)
+{
+    const XMLCh* uri = attribute->getNamespaceURI();
+    return XMLString::equals(uri, kNamespace) ||
+           (Empty(uri) && Empty(attribute->getPrefix()) && Empty(element->getNamespaceURI()));
+}
+
 }  // namespace
 
 bool Is(const DOMNode* node, const char16_t* local)
@@ -63,13 +78,13 @@ DOMElement* NextSibling(const DOMElement* element, const char16_t* local)
 
 const char16_t* Attribute(const DOMElement* element, const char16_t* local)
 {
-    const DOMAttr* attribute = element->getAttributeNodeNS(kNamespace, local);
+    const DOMAttr* attribute = AttributeNode(element, local);
     return attribute != nullptr ? attribute->getValue() : nullptr;
 }
 
 void SetAttribute(DOMElement* element, const char16_t* local, const char16_t* value)
 {
-    if (DOMAttr* attribute = element->getAttributeNodeNS(kNamespace, local)) {
+    if (DOMAttr* attribute = AttributeNode(element, local)) {
         attribute->setValue(value);
         return;
     }
@@ -99,10 +114,9 @@ DOMElement* CopyInto(DOMElement* parent, const DOMElement* source)
     const DOMNamedNodeMap* attributes = source->getAttributes();
     for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
         const DOMNode* attribute = attributes->item(i);
-        const XMLCh* uri = attribute->getNamespaceURI();
-        if (XMLString::equals(uri, kNamespace)) {
+        if (IsSpreadsheetAttribute(attribute, source)) {
             SetAttribute(copy, attribute->getLocalName(), attribute->getNodeValue());
-        } else if (!XMLString::equals(uri, XMLUni::fgXMLNSURIName)) {
+        } else if (!XMLString::equals(attribute->getNamespaceURI(), XMLUni::fgXMLNSURIName)) {
             copy->setAttributeNodeNS(static_cast<DOMAttr*>(document->importNode(attribute, false)));
         }
     }

@@ -13,8 +13,8 @@ namespace workbook::ss {
 inline constexpr char16_t kNamespace[] = u"urn:schemas-microsoft-com:office:spreadsheet";
 
 // Whether node is a SpreadsheetML element with this local name, spelled with the default namespace, ss: or any
-// other prefix. An element in no namespace at all (a hand-made file without xmlns) counts as one too; attributes
-// count only in the namespace.
+// other prefix. An element in no namespace at all (a hand-made file without xmlns) counts as one too, and so do
+// its unprefixed attributes; elsewhere attributes count only in the namespace.
 bool Is(const xercesc::DOMNode* node, const char16_t* local);
 xercesc::DOMElement* FirstChild(const xercesc::DOMElement* parent, const char16_t* local);
 xercesc::DOMElement* NextSibling(const xercesc::DOMElement* element, const char16_t* local);

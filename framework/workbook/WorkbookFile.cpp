@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "framework/workbook/FileLock.h"
@@ -18,6 +20,11 @@
 namespace workbook {
 
 namespace {
+
+constexpr long long kSecond = 1000000000;
+
+// Times that tell a file system keeping whole seconds only.
+bool WholeSeconds(long long changed, long long modified) { return changed % kSecond == 0 && modified % kSecond == 0; }
 
 bool Exists(const std::string& path)
 {
@@ -94,11 +101,22 @@ std::optional<FileStamp> StampOf(int fd)
     return stamp;
 }
 
+std::optional<FileStamp> SettledStampOf(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (true) {
+        const std::optional<FileStamp> stamp = StampOf(fd);
+        if (!stamp || stamp->settled || WholeSeconds(stamp->changed, stamp->modified) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return stamp;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 bool Settled(long long changed, long long modified, long long before)
 {
-    constexpr long long kSecond = 1000000000;
-    const bool wholeSeconds = changed % kSecond == 0 && modified % kSecond == 0;
-    const long long tick = wholeSeconds ? 2 * kSecond : 1;
+    const long long tick = WholeSeconds(changed, modified) ? 2 * kSecond : 1;
     return changed >= 0 && before >= 0 && changed / tick < before / tick;
 }
 
@@ -167,19 +185,25 @@ ExistingFile ReadExisting(const std::string& path)
     }
 }
 
-std::string SetAside(const std::string& path)
+Aside SetAside(const std::string& path, const FileStamp& read, const FileLock& lock)
 {
-    for (int n = 1; n < 1000; ++n) {
-        std::string aside = path + ".damaged";
-        if (n > 1) {
-            aside += '.';
-            aside += std::to_string(n);
-        }
-        const int error = RenameKeepingTarget(path, aside);
-        if (error == 0) return aside;
-        if (error != EEXIST) break;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(lock.Descriptor(), &held) != 0 || !(StampFrom(held) == read) || ::lstat(path.c_str(), &named) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        return {{}, "it keeps changing", true};
     }
-    return {};
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = path + ".damaged";
+        if (n > 1) {
+            name += '.';
+            name += std::to_string(n);
+        }
+        const int error = RenameKeepingTarget(path, name);
+        if (error == 0) return {name, {}, false};
+        if (error != EEXIST) return {{}, std::strerror(error), false};
+    }
+    return {{}, "every name for it is taken", false};
 }
 
 void SyncFolder(const PathParts& place)

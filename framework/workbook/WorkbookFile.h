@@ -27,6 +27,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // The stamp of an open file, settled or not as of this moment.
 std::optional<FileStamp> StampOf(int fd);
 FileStamp StampFrom(const struct stat& info);
+// The stamp of a file just written, open as fd, once the clock has left the tick of its change (the lock held
+// meanwhile keeps other copies from changing it within that tick): settled, so that this process need not read
+// its own save again. Waits a clock tick at most; on a file system with whole seconds the stamp stays unsettled.
+std::optional<FileStamp> SettledStampOf(int fd);
 
 // Whether a file whose times were these (nanoseconds) when the file system's clock read before can change again
 // without its change time changing too. Within the clock's tick of the change time a write of the same size with
@@ -49,9 +53,19 @@ struct ExistingFile {
 // be read whole (no permission, a folder, a device, a read error, a save that never ends) is Unreadable.
 ExistingFile ReadExisting(const std::string& path);
 
-// Moves the file to "<path>.damaged", or ".damaged.2" up to ".damaged.999", never over an existing file.
-// Returns the new name, or empty when the file stays where it is.
-std::string SetAside(const std::string& path);
+class FileLock;
+
+// What became of a damaged file that was to be set aside.
+struct Aside {
+    std::string name;      // where it went; empty when it stays where it is
+    std::string reason;    // why it stays, when it does
+    bool changed = false;  // the name no longer leads to the version read: nothing was moved, read it again
+};
+
+// Moves the damaged file at path (a file, not a link) to "<path>.damaged", or ".damaged.2" up to ".damaged.999",
+// never over an existing file; only while lock holds it and it is still the version read: a good file that
+// another copy saved there meanwhile is never taken for the damaged one.
+Aside SetAside(const std::string& path, const FileStamp& read, const FileLock& lock);
 
 // A path's folder, with its trailing slash (empty for the current folder), and its last part.
 struct PathParts {

@@ -3,8 +3,6 @@
 // another account than the build's that leaves that account a list to remove it with.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "NamedRun.h"
 #include "ProgramProcess.h"
 #include "workbook/WorkbookSupport.h"
 
@@ -23,7 +22,6 @@ using namespace program_testing;
 
 namespace {
 
-const std::string kTitle = "04829";
 const std::string kFileName = "04829 Игра «Кримбель».xls";
 const std::string kPupil = "Masha";
 
@@ -36,32 +34,6 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
     const auto status = process.WaitEnd(std::chrono::seconds(120));
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << argv[0] << " " << process.Describe();
-}
-
-// Waits until the check holds or the program has ended.
-template <class Check>
-bool WaitWhileRunning(Process& program, Check check)
-{
-    WaitUntil([&] { return check() || program.WaitEnd(std::chrono::milliseconds(0)); }, kPatience,
-              std::chrono::milliseconds(100));
-    return check();
-}
-
-// Whether the screen is red there, as the start screen's exit button and the exit menu's Close button are.
-bool RedAt(const std::string& display, int x, int y)
-{
-    Display* connection = XOpenDisplay(display.c_str());
-    if (connection == nullptr) return false;
-    bool red = false;
-    if (XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap)) {
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
-                  b = static_cast<int>(pixel & 0xFF);
-        red = r > g + 60 && r > b + 60;
-        XDestroyImage(image);
-    }
-    XCloseDisplay(connection);
-    return red;
 }
 
 // Runs a command as another account, through setpriv; true when it exits with 0. On failure, says how it went.
@@ -148,18 +120,8 @@ TEST(InstalledProgram, AStartWithANameKeepsTheWorkbookThroughTheInstalledModuleO
                         {{"DISPLAY", x.Display()}, {"XDG_DATA_HOME", data.Path().string()}, {"SDL_AUDIODRIVER", "dummy"},
                          {"IM_DEBUG_OUTPUT", std::nullopt}},
                         err.string());
-        ASSERT_TRUE(x.WaitForWindow(program, kTitle));
-        // Keys pressed before the window can take them go nowhere: first the start screen, its exit button red.
-        ASSERT_TRUE(WaitWhileRunning(program, [&] { return RedAt(x.Display(), 757, 32); })) << program.Describe();
         // The statistics folder is made when a named start opens the workbook.
-        ASSERT_EQ(x.Shell("xdotool type " + kPupil), 0);
-        ASSERT_EQ(x.Shell("xdotool key Return"), 0);
-        ASSERT_TRUE(WaitWhileRunning(program, [&] { return fs::is_directory(data / "ZUNT"); })) << program.Describe();
-        // Past the instruction, then the exit menu's Close, which writes the workbook. The menu joins the window
-        // on a later pass than the key's: a click at once would land beneath it.
-        ASSERT_EQ(x.Shell("xdotool key Escape key F12"), 0);
-        ASSERT_TRUE(WaitWhileRunning(program, [&] { return RedAt(x.Display(), 350, 312); })) << program.Describe();
-        ASSERT_EQ(x.Shell("xdotool mousemove 397 303 click 1"), 0);
+        ASSERT_TRUE(RunNamedAndClose(x, program, kPupil, [&] { return fs::is_directory(data / "ZUNT"); }));
         const auto status = program.WaitEnd(std::chrono::seconds(60));
         ASSERT_TRUE(status) << program.Describe();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << program.Describe();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -477,9 +478,23 @@ TEST_F(StatisticsTest, SaveAsRefusesTargetsItMayNotReplaceWithTheReasonInRussian
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         dialog->SetFileName(platform::FromUtf8(c.target));
-        EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+        std::string said;
+        {
+            const CapturedStderr terminal;
+            EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+            said = terminal.Text();
+        }
         ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays";
         EXPECT_EQ(dialog->GetMessage(), c.message);
+        // The terminal gets the refusal too, in one line.
+        if (!CapturedStderr::DebugOutputShown()) {
+            if (c.target.find_first_not_of(' ') == std::string::npos) {
+                EXPECT_EQ(said, "Save As: no file name was given\n");
+            } else {
+                EXPECT_EQ(said.rfind("Save As: ", 0), 0u) << said;
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            }
+        }
         EXPECT_EQ(wbtest::FilesIn(Data()), (std::vector<std::string>{"ZUNT", "read-only.xls"}));
         EXPECT_TRUE(wbtest::FilesIn(Folder()).empty());
     }

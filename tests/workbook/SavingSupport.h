@@ -17,6 +17,11 @@
 
 namespace wbtest {
 
+// The pupil's account, a member of the class's group (nogroup here).
+inline const std::vector<std::string> kAsPupil = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                  "--clear-groups", "--"};
+inline constexpr gid_t kClass = 65534;
+
 // Each worksheet's name with the first cells of its rows, "caption=value".
 inline std::map<std::string, std::vector<std::string>> Rows(const std::filesystem::path& file)
 {
@@ -44,6 +49,12 @@ inline mode_t Mode(const std::filesystem::path& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+inline ino_t Inode(const std::filesystem::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 // A saver process: its pid and the files its standard output and error go to.

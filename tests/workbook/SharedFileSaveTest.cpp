@@ -25,6 +25,9 @@
 using wbtest::AddRows;
 using wbtest::Expected;
 using wbtest::Finish;
+using wbtest::Inode;
+using wbtest::kAsPupil;
+using wbtest::kClass;
 using wbtest::ReadFile;
 using wbtest::Rows;
 using wbtest::SpawnSaver;
@@ -33,11 +36,6 @@ using wbtest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The pupil's account, a member of the class's group (nogroup here).
-const std::vector<std::string> kAsPupil = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                           "--"};
-constexpr gid_t kClass = 65534;
 
 // What others may do with a file: its owner, group, mode and extended attributes (its ACL among them).
 struct Keeping {
@@ -71,12 +69,6 @@ Keeping KeepingOf(const fs::path& file)
         keeping.attributes[name] = value;
     }
     return keeping;
-}
-
-ino_t Inode(const fs::path& file)
-{
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 // The teacher's file: the teacher's rows, owned by root, in the class's group, group-writable.

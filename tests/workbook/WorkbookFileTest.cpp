@@ -95,7 +95,7 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
              wbtest::WriteFile(file.string() + ".damaged", "");
              for (int n = 2; n <= 999; ++n) wbtest::WriteFile(file.string() + ".damaged." + std::to_string(n), "");
          },
-         L"could not be set aside and is kept as it is", true},
+         L"could not be set aside (every name for it is taken) and is kept as it is", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -336,6 +336,10 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
         {"no namespace at all", "<Workbook><Styles/></Workbook>",
          "<Workbook xmlns:ss=" + ss + "><Styles/><Worksheet ss:Name=\"Иван\"><Table>" + columns + row("", "ss") +
              "</Table></Worksheet></Workbook>"},
+        {"no namespace at all, the pupil's sheet with unprefixed attributes",
+         "<Workbook><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"1\"><Row/></Table></Worksheet></Workbook>",
+         "<Workbook xmlns:ss=" + ss + "><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"2\"><Row/>" +
+             row("", "ss") + "</Table></Worksheet></Workbook>"},
         {"the default namespace alone", "<Workbook xmlns=" + ss + "/>",
          "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table>" + columns +
              row("", "ss") + "</Table></Worksheet></Workbook>"},
@@ -407,6 +411,8 @@ TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
         {"cells placed and merged further right, the count short", R"(ss:ExpandedColumnCount="1")",
          R"(<Row><Cell ss:Index="2" ss:MergeAcross="2"/></Row><Row><Cell ss:Index="3"/></Row>)",
          R"(ss:ExpandedColumnCount="4")"},
+        {"columns declared further right than any cell", R"(ss:ExpandedColumnCount="1")",
+         R"(<Column/><Column ss:Index="3" ss:Span="1"/>)", R"(ss:ExpandedColumnCount="4")"},
         {"no counts", "", "<Row/>", ""},
     };
     for (const auto& c : cases) {
