@@ -20,9 +20,12 @@ void BM_Load(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(year.bytes.size());
 }
 
-// The close of a new pupil's run: its rows added to the file and the whole written; when another copy saved the file
-// since this one read it, it is read again under the lock first.
-void Save(benchmark::State& state, bool anotherCopySaved)
+// The close of a new pupil's run: its rows added to the file and the whole written. When another copy saved the file
+// since this one read it, it is read again under the lock first; a second save of one run (Save As onto the file, or
+// the close after it) finds the file its own first save wrote, and does not read it again.
+enum class Meanwhile { Nothing, AnotherCopySaved, OwnSave };
+
+void Save(benchmark::State& state, Meanwhile meanwhile)
 {
     const YearFile year(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -30,37 +33,25 @@ void Save(benchmark::State& state, bool anotherCopySaved)
         year.Restore();
         IMWorkbook book(platform::FromUtf8(year.file.string()), L"Новый ученик");
         wbtest::AddRun(book);
-        if (anotherCopySaved) year.Restore();
+        if (meanwhile == Meanwhile::AnotherCopySaved) year.Restore();
+        if (meanwhile == Meanwhile::OwnSave) {
+            book.Save(L"");
+            wbtest::AddRun(book);
+        }
         state.ResumeTiming();
         book.Save(L"");
     }
     state.counters["bytes"] = static_cast<double>(year.bytes.size());
 }
 
-void BM_Save(benchmark::State& state) { Save(state, false); }
-void BM_SaveAfterAnotherCopy(benchmark::State& state) { Save(state, true); }
-
-// A second save of one run (Save As onto the file, or the close after it): the file is the one this run wrote,
-// so it is not read again.
-void BM_SecondSave(benchmark::State& state)
-{
-    const YearFile year(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        year.Restore();
-        IMWorkbook book(platform::FromUtf8(year.file.string()), L"Новый ученик");
-        wbtest::AddRun(book);
-        book.Save(L"");
-        wbtest::AddRun(book);
-        state.ResumeTiming();
-        book.Save(L"");
-    }
-    state.counters["bytes"] = static_cast<double>(year.bytes.size());
-}
+void BM_Save(benchmark::State& state) { Save(state, Meanwhile::Nothing); }
+void BM_SaveAfterAnotherCopy(benchmark::State& state) { Save(state, Meanwhile::AnotherCopySaved); }
+void BM_SecondSave(benchmark::State& state) { Save(state, Meanwhile::OwnSave); }
 
 }  // namespace
 
 BENCHMARK(BM_Load)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveAfterAnotherCopy)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondSave)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SecondSave)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
