@@ -12,11 +12,14 @@
 #include <vector>
 
 #include <boost/bind/bind.hpp>
+#include <fontconfig/fontconfig.h>
 
 #include "dialogs/DialogsFixture.h"
 #include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSelectPrinterDialog.h"
 #include "framework/list/IMList.h"
+#include "platform/gdi/FaceMatch.h"
+#include "platform/print/PrinterDC.h"
 #include "platform/win/Kernel.h"
 #include "support/CapturedStderr.h"
 #include "workbook/WorkbookSupport.h"
@@ -50,6 +53,7 @@ protected:
         dialog = new IMSelectPrinterDialog(window);
         dialog->ConnectOk(boost::bind(&IMSelectPrinterDialog::PrintSelected, dialog, PrintCommand([this](HDC dc) {
                                           calls.push_back("print");
+                                          if (beforeTheDocument) beforeTheDocument();
                                           DOCINFOW info{sizeof(DOCINFOW), L"Print1: Printing", nullptr, nullptr, 0};
                                           StartDocW(dc, &info);
                                           StartPage(dc);
@@ -86,6 +90,37 @@ protected:
 
     IMSelectPrinterDialog* dialog = nullptr;
     std::vector<std::string> calls;
+    std::function<void()> beforeTheDocument;  // in the print command, once it has the printer's context
+};
+
+// While alive, fontconfig knows one font alone, a copy of the printer's face, which Remove() takes away again as
+// an upgrade of the fonts can between the choice of a printer and its printout.
+class FontThatGoes {
+public:
+    FontThatGoes() : m_previous(FcConfigReference(nullptr))
+    {
+        const platform::MatchedFace face = platform::MatchFace(platform::PrinterDC::kFontFace, false, false);
+        m_copy = m_dir / "face.ttf";
+        std::filesystem::copy_file(face.file, m_copy);
+        FcConfig* config = FcConfigCreate();
+        FcConfigBuildFonts(config);
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(m_copy.c_str()));
+        FcConfigSetCurrent(config);
+        FcConfigDestroy(config);  // the current configuration holds it
+    }
+    ~FontThatGoes()
+    {
+        FcConfigSetCurrent(m_previous);
+        FcConfigDestroy(m_previous);
+    }
+    FontThatGoes(const FontThatGoes&) = delete;
+    FontThatGoes& operator=(const FontThatGoes&) = delete;
+    void Remove() { std::filesystem::remove(m_copy); }
+
+private:
+    FcConfig* m_previous;
+    wbtest::TempDir m_dir;
+    std::filesystem::path m_copy;
 };
 
 }  // namespace
@@ -163,6 +198,7 @@ TEST_F(PrinterDialog, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReason)
         std::string said;      // the start of what the terminal gets
     };
     const std::string failed = "Printing to \"" + queue + "\" failed: ";
+    std::optional<FontThatGoes> font;
     const Case cases[] = {
         {"made", [](auto&, auto*) {}, {"print", "closed"}, L"", ""},
         {"refused", [&](auto&, auto*) { run({"cupsreject", queue}); }, {"print"},
@@ -173,12 +209,21 @@ TEST_F(PrinterDialog, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReason)
          L"Не напечатано: служба печати не отвечает", failed + "no print server answers\n"},
         {"nothing selected", [](auto&, IMSelectPrinterDialog* d) { d->GetList()->SetSelection(nullptr); }, {},
          L"Не напечатано: не выбран принтер", ""},
+        // The pages, not the job: the job is never begun.
+        {"font gone before the pages were made",
+         [&](auto&, auto*) {
+             font.emplace();
+             beforeTheDocument = [&] { font->Remove(); };
+         },
+         {"print"}, L"Не напечатано: страницы не подготовлены", failed + "the pages could not be rendered\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wbtest::PrivateCupsd cupsd;
         ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
         calls.clear();
+        beforeTheDocument = nullptr;
+        font.reset();
         OpenPrinting();
         EXPECT_EQ(dialog->GetNoPrinterLabel(), nullptr);
         ASSERT_NE(dialog->GetList()->GetSelected(), nullptr);
@@ -203,7 +248,9 @@ TEST_F(PrinterDialog, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReason)
         }
         ClickOn(dialog->GetCloseButton());
         EXPECT_FALSE(OnWindow(dialog));
+        EXPECT_TRUE(cupsd.JobTitles().empty()) << "no job";
     }
+    font.reset();
 }
 
 TEST_F(PrinterDialog, CloseClosesWithoutPrinting)
