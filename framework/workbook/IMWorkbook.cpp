@@ -231,7 +231,8 @@ DOMDocument* IMWorkbook::Open()
             if (aside.changed && round < kRereads) continue;
             std::wstring text = L"Statistics workbook " + Quoted(path) + L" is damaged (" + platform::FromUtf8(reason);
             if (aside.name.empty()) {
-                Say(text + L"); it could not be set aside (" + platform::FromUtf8(aside.reason) + L") and is kept as it is.");
+                Say(text + L"); it could not be set aside (" + platform::FromUtf8(aside.reason) +
+                    L") and is kept as it is.");
                 break;
             }
             Say(text + L"); it was set aside as " + Quoted(aside.name) + L"; a new workbook begins.");

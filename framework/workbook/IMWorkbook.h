@@ -10,7 +10,6 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
-#include "framework/workbook/FileLock.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "platform/win/Gdi.h"
 
@@ -21,6 +20,10 @@ class DOMImplementation;
 class SecurityManager;
 class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
+
+namespace workbook {
+class FileLock;
+}
 
 class IMWorkbook {
 public:

@@ -28,9 +28,10 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitSendsTheRowsBesideAndTheProgramEndsAsItAl
     const fs::path folder = data / "ZUNT";
     fs::create_directory(folder);
     const fs::path file = folder / (name + ".xls");
-    wbtest::WriteFile(file, wbtest::SchoolYear(data.Path(), 20, [](const std::wstring& path, const std::wstring& pupil) {
+    const auto open = [](const std::wstring& path, const std::wstring& pupil) {
         return std::make_unique<IMWorkbook>(path, pupil);
-    }));
+    };
+    wbtest::WriteFile(file, wbtest::SchoolYear(data.Path(), 20, open));
     const std::string before = wbtest::ReadFile(file);
     ASSERT_GT(before.size(), 2 * kLimit);
     // The named start has read the file once it closes it again.
