@@ -3,17 +3,15 @@
 // and a save cut short by a kill or a full disk leaves the old content or the new whole, never a half-written file.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <thread>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "KilledSave.h"
 #include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -24,6 +22,7 @@
 
 using wbtest::AddRows;
 using wbtest::Expected;
+using wbtest::Ended;
 using wbtest::Finish;
 using wbtest::ReadFile;
 using wbtest::Rows;
@@ -122,24 +121,6 @@ std::vector<int> Count(int to)
     return numbers;
 }
 
-bool Ended(pid_t pid)
-{
-    siginfo_t ended{};
-    return ::waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
-}
-
-// The backup that an in-place save keeps beside the file while it rewrites it, with what it holds.
-std::optional<fs::path> Backup(const fs::path& folder)
-{
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(".~wb", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old") {
-            return entry.path();
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 // The pupil's account may write the teacher's file but not put another file in its place: its save rewrites the
@@ -195,7 +176,7 @@ TEST(SharedFileSave, AnotherAccountsSaveGoesIntoTheFileWhichKeepsItsOwnerModeAnd
 }
 
 // The pupil's save is killed as soon as it starts writing over the file. As a crash (of the machine, too) can leave
-// it, the file is then cut short: the next start still reads the old content or the new whole, never takes the
+// it, the file is then cut short at a block: the next start still reads the old content or the new whole, never takes the
 // file for damaged, and nothing stays beside it.
 TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContentWhole)
 {
@@ -209,23 +190,10 @@ TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContent
     for (int attempt = 0; attempt < 10 && !cut; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
         wbtest::WriteFile(file, old);
-        TempDir signals;
-        fs::permissions(signals.Path(), fs::perms::all);
-        const auto saver = SpawnSaver(kAsPupil, file, "Аня", "a", 0, signals / "out", {}, signals.Path());
-        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(saver.pid); }));
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_MODIFY), 0);
-        wbtest::WriteFile(signals / "go", "go");
-        EXPECT_TRUE(testing_support::WaitUntil([&] {
-            alignas(inotify_event) char buffer[4096];
-            return ::read(watch, buffer, sizeof buffer) > 0 || Ended(saver.pid);
-        }, testing_support::kPatience, std::chrono::milliseconds(0)));
-        ::kill(saver.pid, SIGKILL);
-        ::close(watch);
-        Finish(saver);
-        const auto backup = Backup(dir.Path());
-        if (backup.has_value() && fs::file_size(*backup) > 0) {
-            fs::resize_file(file, old.size() / 2);
+        wbtest::KillWhileRewriting(kAsPupil, file, "Аня");
+        const auto leftovers = wbtest::Leftovers(dir.Path());
+        if (!leftovers.empty() && fs::file_size(leftovers.front()) > 0) {
+            wbtest::CutHalfway(file, old.size());
             cut = true;
         }
 
