@@ -24,6 +24,8 @@ public:
             return;
         }
         std::filesystem::create_directory(Root());
+        // Other accounts reach the files in it.
+        std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
         m_mounted = Run({"/bin/mount", "-o", "loop", image.string(), Root().string()}, {}, &log) == 0;
         if (!m_mounted) m_failure = log;
     }

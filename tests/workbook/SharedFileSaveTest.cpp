@@ -11,8 +11,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "KilledSave.h"
 #include "SavingSupport.h"
+#include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/WorkbookFile.h"
@@ -24,6 +24,9 @@ using wbtest::AddRows;
 using wbtest::Expected;
 using wbtest::Ended;
 using wbtest::Finish;
+using wbtest::kAsPupil;
+using wbtest::kClass;
+using wbtest::MakeTeachersFile;
 using wbtest::ReadFile;
 using wbtest::Rows;
 using wbtest::SpawnSaver;
@@ -32,11 +35,6 @@ using wbtest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The pupil's account, a member of the class's group (nogroup here).
-const std::vector<std::string> kAsPupil = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                           "--"};
-constexpr gid_t kClass = 65534;
 
 // What others may do with a file: its owner, group, mode and extended attributes (its ACL among them).
 struct Keeping {
@@ -76,18 +74,6 @@ ino_t Inode(const fs::path& file)
 {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-// The teacher's file: the teacher's rows, owned by root, in the class's group, group-writable.
-std::string MakeTeachersFile(const fs::path& file, int rows)
-{
-    IMWorkbook teacher(Wide(file), L"Ира");
-    AddRows(teacher, L"i", 0, rows);
-    teacher.Save(L"");
-    EXPECT_EQ(::chown(file.c_str(), 0, kClass), 0);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_write | fs::perms::others_read);
-    return ReadFile(file);
 }
 
 // The numbers in each worksheet's rows, by a plain scan that a half-written file cannot confuse for a whole one.

@@ -1,10 +1,12 @@
-// A copy of the program killed while its save writes over the file in place, so that the old content it keeps
-// beside the file (".~wb<number>.old", its leftover) stays there as a kill or a crash leaves it.
+// Helpers of the tests of a statistics file shared between accounts: the teacher's file, the accounts, and a copy
+// of the program killed while its save writes over the file in place, so that the old content it keeps beside the
+// file (".~wb<number>.old", its leftover) stays there as a kill or a crash leaves it.
 #pragma once
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,30 @@
 #include "support/Waiting.h"
 
 namespace wbtest {
+
+// A run under another account (no groups but its own).
+inline std::vector<std::string> AsAccount(uid_t uid, gid_t gid)
+{
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups",
+            "--"};
+}
+
+// The pupil's account, a member of the class's group (nogroup here).
+constexpr gid_t kClass = 65534;
+inline const std::vector<std::string> kAsPupil = AsAccount(65534, kClass);
+
+// The teacher's file: the teacher's rows, owned by root, in the class's group, group-writable; its content.
+inline std::string MakeTeachersFile(const std::filesystem::path& file, int rows)
+{
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 0, rows);
+    teacher.Save(L"");
+    EXPECT_EQ(::chown(file.c_str(), 0, kClass), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read);
+    return ReadFile(file);
+}
 
 inline bool Ended(pid_t pid)
 {
