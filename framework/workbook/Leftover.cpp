@@ -236,18 +236,19 @@ std::optional<std::string> Find(int fd, const std::string& path)
     struct stat file {};
     if (::fstat(fd, &file) != 0) return std::nullopt;
     struct stat info {};
+    // Anything but a regular file there is no leftover: a link planted there must not stop every read.
     std::string name = NameBeside(path, file.st_ino);
-    if (::lstat(name.c_str(), &info) == 0) return name;
+    if (::lstat(name.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? std::optional(name) : std::nullopt;
     if (file.st_nlink < 2) return std::nullopt;
     name.assign(4096, '\0');
     const ssize_t got = ::fgetxattr(fd, kPointer, name.data(), name.size());
     if (got <= 0) return std::nullopt;
     name.resize(static_cast<std::size_t>(got));
-    if (::lstat(name.c_str(), &info) != 0 || info.st_dev != file.st_dev) return std::nullopt;
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != file.st_dev) return std::nullopt;
     return name;
 }
 
-// Whether the leftover at name was last written before the file open as fd was made, so it cannot be its.
+// Whether the leftover at name was last written before the file open as fd was made: then it is not that file's.
 bool Predates(const std::string& name, int fd)
 {
     struct statx file {};
@@ -445,7 +446,7 @@ void RestoreInterrupted(int fd, const std::string& path)
         throw;
     }
     Dispose(*name, leftoverFd);
-    if (file.st_nlink > 1) (void)::fremovexattr(fd, kPointer);
+    (void)::fremovexattr(fd, kPointer);
     ::close(leftoverFd);
 }
 
