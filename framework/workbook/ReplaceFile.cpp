@@ -1,6 +1,5 @@
 #include "framework/workbook/ReplaceFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,10 +7,9 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
+#include "framework/workbook/FileAttributes.h"
 #include "framework/workbook/RewriteInPlace.h"
 #include "framework/workbook/SaveFailure.h"
 
@@ -89,22 +87,6 @@ int CreateBeside(const PathParts& place, std::string& created)
     return -1;
 }
 
-// The names of a file's extended attributes (its ACL among them); none where the file system keeps none.
-std::optional<std::vector<std::string>> AttributeNames(int fd)
-{
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
-    std::string list(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-    if (got < 0) return std::nullopt;
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-        names.emplace_back(list.c_str() + at);
-        at += names.back().size() + 1;
-    }
-    return names;
-}
-
 // The new file takes the old one's owner, group, mode and extended attributes; false where any of them is refused,
 // so that the new file in the old one's place would change what others may do with it.
 bool TakesEverythingOf(int fd, int oldFd, const struct stat& old)
@@ -114,21 +96,8 @@ bool TakesEverythingOf(int fd, int oldFd, const struct stat& old)
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         return false;
     }
-    const auto names = AttributeNames(oldFd);
-    const auto own = AttributeNames(fd);  // a folder's default ACL, say
-    if (!names.has_value() || !own.has_value()) return false;
-    for (const std::string& name : *own) {
-        if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(fd, name.c_str()) != 0) {
-            return false;
-        }
-    }
-    for (const std::string& name : *names) {
-        const ssize_t size = ::fgetxattr(oldFd, name.c_str(), nullptr, 0);
-        if (size < 0) return false;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::fgetxattr(oldFd, name.c_str(), value.data(), value.size());
-        if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
-    }
+    // Without the folder's default ACL, say, that the new file was given.
+    if (!CopyAttributes(oldFd, fd)) return false;
     // Last: a change of owner clears the set-id bits, and the mode and the ACL's mask are one.
     if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0) return false;
     return made.st_mode == old.st_mode && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
@@ -140,8 +109,11 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const Fil
 {
     struct stat old {};
     if (::fstat(lock.Descriptor(), &old) != 0) Fail("Cannot write", path, errno);
-    // Only root may give a new file another account's ownership.
-    if (::geteuid() != 0 && old.st_uid != ::geteuid()) return RewriteInPlace(lock.Descriptor(), path, bytes);
+    // Only root may give a new file another account's ownership; a new file would take only one of the names of a
+    // file that has several (hard links), leaving the old content under the others.
+    if (old.st_nlink > 1 || (::geteuid() != 0 && old.st_uid != ::geteuid())) {
+        return RewriteInPlace(lock.Descriptor(), path, bytes);
+    }
 
     const PathParts place = PartsOf(path);
     RemoveStaleTemporaries(place);

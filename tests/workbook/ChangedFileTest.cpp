@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LoopFileSystem.h"
 #include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -26,38 +27,6 @@ void SaveRun(const fs::path& file, const std::wstring& pupil, const std::wstring
     book.AddRow(caption, L"1", L"Number");
     book.Save(L"");
 }
-
-// A file system of the test's own whose times are whole seconds (ext4 with small inodes, as ext3 keeps them).
-class WholeSecondFileSystem {
-public:
-    WholeSecondFileSystem()
-    {
-        const fs::path image = m_dir / "image";
-        std::string log;
-        if (wbtest::Run({"truncate", "-s", "16M", image.string()}, {}, &log) != 0 ||
-            wbtest::Run({"/sbin/mkfs.ext4", "-q", "-F", "-I", "128", image.string()}, {}, &log) != 0) {
-            m_failure = log;
-            return;
-        }
-        fs::create_directory(Root());
-        m_mounted = wbtest::Run({"/bin/mount", "-o", "loop", image.string(), Root().string()}, {}, &log) == 0;
-        if (!m_mounted) m_failure = log;
-    }
-    ~WholeSecondFileSystem()
-    {
-        if (m_mounted) wbtest::Run({"/bin/umount", "-d", Root().string()});
-    }
-    WholeSecondFileSystem(const WholeSecondFileSystem&) = delete;
-    WholeSecondFileSystem& operator=(const WholeSecondFileSystem&) = delete;
-    bool Mounted() const { return m_mounted; }
-    const std::string& Failure() const { return m_failure; }
-    fs::path Root() const { return m_dir / "mnt"; }
-
-private:
-    TempDir m_dir;
-    bool m_mounted = false;
-    std::string m_failure;
-};
 
 struct stat StatOf(const fs::path& path)
 {
@@ -120,7 +89,8 @@ TEST(ChangedFile, ASaveTakesTheFileAsItIsThenAndNeverBringsBackRowsItNoLongerHol
 TEST(ChangedFile, AnOutsideEditInTheSecondOfTheReadIsSeenWhereTimesAreWholeSeconds)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own takes root";
-    WholeSecondFileSystem disk;
+    // Its times are whole seconds, as ext3 keeps them.
+    wbtest::LoopFileSystem disk({"-I", "128"});
     ASSERT_TRUE(disk.Mounted()) << disk.Failure();
     const auto file = disk.Root() / "stats.xls";
     // The read and the edit must fall within one second; a try that crosses into the next is made again.

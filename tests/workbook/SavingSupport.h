@@ -17,10 +17,16 @@
 
 namespace wbtest {
 
+// A run under another account (no groups but its own).
+inline std::vector<std::string> AsAccount(uid_t uid, gid_t gid)
+{
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups",
+            "--"};
+}
+
 // The pupil's account, a member of the class's group (nogroup here).
-inline const std::vector<std::string> kAsPupil = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                                  "--clear-groups", "--"};
 inline constexpr gid_t kClass = 65534;
+inline const std::vector<std::string> kAsPupil = AsAccount(65534, kClass);
 
 // Each worksheet's name with the first cells of its rows, "caption=value".
 inline std::map<std::string, std::vector<std::string>> Rows(const std::filesystem::path& file)

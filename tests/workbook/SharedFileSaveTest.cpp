@@ -3,18 +3,16 @@
 // and a save cut short by a kill or a full disk leaves the old content or the new whole, never a half-written file.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <thread>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "SavingSupport.h"
+#include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/WorkbookFile.h"
@@ -24,10 +22,12 @@
 
 using wbtest::AddRows;
 using wbtest::Expected;
+using wbtest::Ended;
 using wbtest::Finish;
 using wbtest::Inode;
 using wbtest::kAsPupil;
 using wbtest::kClass;
+using wbtest::MakeTeachersFile;
 using wbtest::ReadFile;
 using wbtest::Rows;
 using wbtest::SpawnSaver;
@@ -71,18 +71,6 @@ Keeping KeepingOf(const fs::path& file)
     return keeping;
 }
 
-// The teacher's file: the teacher's rows, owned by root, in the class's group, group-writable.
-std::string MakeTeachersFile(const fs::path& file, int rows)
-{
-    IMWorkbook teacher(Wide(file), L"Ира");
-    AddRows(teacher, L"i", 0, rows);
-    teacher.Save(L"");
-    EXPECT_EQ(::chown(file.c_str(), 0, kClass), 0);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_write | fs::perms::others_read);
-    return ReadFile(file);
-}
-
 // The numbers in each worksheet's rows, by a plain scan that a half-written file cannot confuse for a whole one.
 std::map<std::string, std::vector<int>> Numbers(const std::string& xml)
 {
@@ -112,24 +100,6 @@ std::vector<int> Count(int to)
     std::vector<int> numbers;
     for (int i = 0; i < to; ++i) numbers.push_back(i);
     return numbers;
-}
-
-bool Ended(pid_t pid)
-{
-    siginfo_t ended{};
-    return ::waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
-}
-
-// The backup that an in-place save keeps beside the file while it rewrites it, with what it holds.
-std::optional<fs::path> Backup(const fs::path& folder)
-{
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(".~wb", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old") {
-            return entry.path();
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -187,7 +157,7 @@ TEST(SharedFileSave, AnotherAccountsSaveGoesIntoTheFileWhichKeepsItsOwnerModeAnd
 }
 
 // The pupil's save is killed as soon as it starts writing over the file. As a crash (of the machine, too) can leave
-// it, the file is then cut short: the next start still reads the old content or the new whole, never takes the
+// it, the file is then cut short at a block: the next start still reads the old content or the new whole, never takes the
 // file for damaged, and nothing stays beside it.
 TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContentWhole)
 {
@@ -201,23 +171,10 @@ TEST(SharedFileSave, ASaveKilledWhileRewritingTheFileLeavesTheOldOrTheNewContent
     for (int attempt = 0; attempt < 10 && !cut; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
         wbtest::WriteFile(file, old);
-        TempDir signals;
-        fs::permissions(signals.Path(), fs::perms::all);
-        const auto saver = SpawnSaver(kAsPupil, file, "Аня", "a", 0, signals / "out", {}, signals.Path());
-        ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(saver.pid); }));
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_MODIFY), 0);
-        wbtest::WriteFile(signals / "go", "go");
-        EXPECT_TRUE(testing_support::WaitUntil([&] {
-            alignas(inotify_event) char buffer[4096];
-            return ::read(watch, buffer, sizeof buffer) > 0 || Ended(saver.pid);
-        }, testing_support::kPatience, std::chrono::milliseconds(0)));
-        ::kill(saver.pid, SIGKILL);
-        ::close(watch);
-        Finish(saver);
-        const auto backup = Backup(dir.Path());
-        if (backup.has_value() && fs::file_size(*backup) > 0) {
-            fs::resize_file(file, old.size() / 2);
+        wbtest::KillWhileRewriting(kAsPupil, file, "Аня");
+        const auto leftovers = wbtest::Leftovers(dir.Path());
+        if (!leftovers.empty() && fs::file_size(leftovers.front()) > 0) {
+            wbtest::CutHalfway(file, old.size());
             cut = true;
         }
 

@@ -1,0 +1,40 @@
+#include "framework/workbook/FileBytes.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace workbook {
+
+int ReadWhole(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    bytes.clear();
+    while (true) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (got == 0) return 0;
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+int Overwrite(int fd, std::initializer_list<std::string_view> pieces)
+{
+    std::size_t at = 0;
+    for (const std::string_view bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written =
+                ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (written < 0 && errno != EINTR) return errno;
+            if (written > 0) done += static_cast<std::size_t>(written);
+        }
+        at += bytes.size();
+    }
+    if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;
+    return ::fsync(fd) != 0 ? errno : 0;
+}
+
+}  // namespace workbook

@@ -1,0 +1,231 @@
+// The old content that a save writing over the file in place keeps beside it (its leftover) after the save was
+// killed: put back only over the very file it came from as that save left it, readable by every account that may
+// write the file, found through every name of a file with several, and never left to act on a file made later.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LoopFileSystem.h"
+#include "SavingSupport.h"
+#include "SharedFileSupport.h"
+#include "WorkbookSupport.h"
+#include "framework/workbook/FileLock.h"
+#include "framework/workbook/IMWorkbook.h"
+#include "platform/text/Utf8.h"
+
+using wbtest::AddRows;
+using wbtest::Expected;
+using wbtest::Finish;
+using wbtest::Inode;
+using wbtest::ReadFile;
+using wbtest::Rows;
+using wbtest::SpawnSaver;
+using wbtest::TempDir;
+using wbtest::Wide;
+namespace fs = std::filesystem;
+using RowMap = std::map<std::string, std::vector<std::string>>;
+
+namespace {
+
+constexpr int kRows = 10000;  // a megabyte, so that the kill comes while the file is written
+
+// Kills the saves of the file (holding old) under prefix until one leaves its leftover beside the file.
+testing::AssertionResult KilledWithALeftover(const std::vector<std::string>& prefix, const fs::path& file,
+                                             const std::string& old)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        wbtest::WriteFile(file, old);
+        wbtest::KillWhileRewriting(prefix, file, "Аня");
+        const auto leftovers = wbtest::Leftovers(file.parent_path());
+        if (!leftovers.empty() && fs::file_size(leftovers.front()) > 0) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no kill came while the file was written";
+}
+
+std::vector<std::string> SetAside(const fs::path& folder)
+{
+    std::vector<std::string> aside;
+    for (const std::string& name : wbtest::FilesIn(folder)) {
+        if (name.find(".damaged") != std::string::npos) aside.push_back(name);
+    }
+    return aside;
+}
+
+}  // namespace
+
+// On ext4 a file made after another was deleted takes its inode number at once. After the pupil's save was killed,
+// the teacher deletes the file, moves it to an archive, copies an edited workbook over it, or another program saves
+// it through a new file renamed into place: the next runs keep what the teacher left and add their rows, and the
+// leftover is gone.
+TEST(Leftover, IsNeverPutBackOverAnotherFileAtTheNameOrWithItsNumber)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account and a file system of the test's own need root";
+    wbtest::LoopFileSystem disk;
+    ASSERT_TRUE(disk.Mounted()) << disk.Failure();
+    TempDir elsewhere;  // another file system
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& edited)> change;
+        const char* next = "stats.xls";  // where the next runs save
+    };
+    const auto renamedIntoPlace = [](const fs::path& file, const fs::path& edited) {
+        const fs::path saved = file.parent_path() / "lu12345.tmp";
+        fs::copy_file(edited, saved);
+        fs::rename(saved, file);
+    };
+    const Case cases[] = {
+        {"deleted", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+        {"deleted, and another exercise's workbook made beside it",
+         [](const fs::path& file, const fs::path&) { fs::remove(file); }, "other.xls"},
+        {"moved to an archive",
+         [&](const fs::path& file, const fs::path&) {
+             fs::copy_file(file, elsewhere / "archive.xls", fs::copy_options::overwrite_existing);
+             fs::remove(file);
+         }},
+        {"an edited workbook copied over it",
+         [](const fs::path& file, const fs::path& edited) {
+             ASSERT_EQ(wbtest::Run({"cp", edited.string(), file.string()}), 0);
+         }},
+        {"saved by another program through a new file renamed into place", renamedIntoPlace},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = disk.Root() / ("class" + std::to_string(++n));
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        const fs::path file = folder / "stats.xls";
+        const std::string old = wbtest::MakeTeachersFile(file, kRows);
+        // The teacher's edit: the last number changed, the length kept.
+        std::string edit = old;
+        const std::string last = ">" + std::to_string(kRows - 1) + "<";
+        edit.replace(edit.rfind(last), last.size(), ">" + std::string(last.size() - 2, '1') + "<");
+        const fs::path edited = elsewhere / "edited.xls";
+        wbtest::WriteFile(edited, edit);
+        ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+
+        c.change(file, edited);
+        const fs::path target = folder / c.next;
+        RowMap expected = fs::exists(target) ? Rows(target) : RowMap{};
+        for (const wchar_t* caption : {L"n", L"m"}) {
+            IMWorkbook run(Wide(target), L"Ира");
+            AddRows(run, caption, 0, 1);
+            run.Save(L"");
+            expected["Ира"].push_back(platform::ToUtf8(caption) + "=0");
+        }
+        EXPECT_EQ(Rows(target), expected);
+        EXPECT_EQ(wbtest::Leftovers(folder), std::vector<fs::path>{});
+        EXPECT_EQ(SetAside(folder), std::vector<std::string>{});
+        fs::remove_all(folder);
+        fs::remove(elsewhere / "archive.xls");
+    }
+}
+
+// The teacher shares the file with the pupil through an ACL. After the pupil's save was killed halfway, the
+// teacher's next run reads and puts back the old content that the pupil's save kept, and saves into the file.
+TEST(Leftover, TheOwnerOfAFileSharedThroughAnAclPutsBackAnotherAccountsLeftover)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "two accounts need root";
+    constexpr uid_t kTeacher = 4000;
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const fs::path file = dir / "stats.xls";
+    const std::string old = wbtest::MakeTeachersFile(file, kRows);
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(wbtest::Run({"setfacl", "-m", "u:nobody:rw", file.string()}), 0);
+    ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+    wbtest::CutHalfway(file, old.size());
+
+    std::string errors;
+    const auto [status, printed] =
+        Finish(SpawnSaver(wbtest::AsAccount(kTeacher, kTeacher), file, "Ира", "t", 0, dir.Path().string() + ".out"),
+               &errors);
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_EQ(printed, "1\n" + file.string()) << errors;
+    EXPECT_EQ(errors, "");
+    RowMap expected{{"Ира", Expected("i", 0, kRows)}};
+    expected["Ира"].push_back("t=0");
+    EXPECT_EQ(Rows(file), expected);
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+}
+
+// An account that may read the file but not write it meets a save killed halfway: it reads the old content that
+// the save kept, sets nothing aside, and its rows go beside; the teacher's next run puts the old content back.
+TEST(Leftover, AnAccountThatMayOnlyReadTheFileReadsTheOldContent)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "three accounts need root";
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const fs::path file = dir / "stats.xls";
+    const std::string old = wbtest::MakeTeachersFile(file, kRows);
+    ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+    wbtest::CutHalfway(file, old.size());
+
+    std::string errors;
+    const auto [status, printed] =
+        Finish(SpawnSaver(wbtest::AsAccount(4001, 4001), file, "Петя", "p", 0, dir.Path().string() + ".out"), &errors);
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_EQ(printed, "1\n" + (dir / "stats (2).xls").string()) << errors;
+    EXPECT_EQ(errors.find("damaged"), std::string::npos) << errors;
+    EXPECT_EQ(SetAside(dir.Path()), std::vector<std::string>{});
+
+    IMWorkbook teacher(Wide(file), L"Ира");
+    EXPECT_TRUE(ReadFile(file) == old) << "the old content is back";
+    EXPECT_EQ(wbtest::Leftovers(dir.Path()), std::vector<fs::path>{});
+}
+
+// A file with two names, in two folders: a save through one keeps one content under both, and after a save
+// through one was killed halfway, a start through the other reads the old content and sets nothing aside.
+TEST(Leftover, AFileOfTwoNamesKeepsOneContentUnderBoth)
+{
+    TempDir one;
+    TempDir two;
+    const fs::path first = one / "stats.xls";
+    const fs::path second = two / "stats.xls";
+    {
+        IMWorkbook teacher(Wide(first), L"Ира");
+        AddRows(teacher, L"i", 0, kRows);
+        teacher.Save(L"");
+    }
+    fs::create_hard_link(first, second);
+    {
+        IMWorkbook pupil(Wide(second), L"Боря");
+        AddRows(pupil, L"b", 0, 1);
+        pupil.Save(L"");
+    }
+    EXPECT_EQ(Inode(first), Inode(second));
+    EXPECT_EQ(Rows(first), (RowMap{{"Ира", Expected("i", 0, kRows)}, {"Боря", Expected("b", 0, 1)}}));
+
+    const std::string old = ReadFile(first);
+    ASSERT_TRUE(KilledWithALeftover({}, first, old));
+    wbtest::CutHalfway(first, old.size());
+    IMWorkbook start(Wide(second), L"Ира");
+    EXPECT_EQ(SetAside(two.Path()), std::vector<std::string>{});
+    EXPECT_TRUE(ReadFile(second) == old) << "the old content is back";
+    EXPECT_EQ(Inode(first), Inode(second));
+    EXPECT_EQ(wbtest::FilesIn(one.Path()), std::vector<std::string>{"stats.xls"});
+}
+
+// A leftover that holds nothing to put back (emptied, or cut short by a kill while it was written, before the file
+// was touched) goes at the next lock, and the file stays as it is.
+TEST(Leftover, OneWithNothingToPutBackGoesAtTheNextLock)
+{
+    for (const std::string& leftover : {std::string(), std::string(5000, 'x')}) {
+        SCOPED_TRACE(leftover.size());
+        TempDir dir;
+        const fs::path file = dir / "stats.xls";
+        IMWorkbook(Wide(file), L"Ира").Save(L"");
+        const std::string content = ReadFile(file);
+        std::ostringstream name;
+        name << ".~wb" << std::hex << Inode(file) << ".old";
+        wbtest::WriteFile(dir / name.str(), leftover);
+        { const workbook::FileLock lock(file.string()); }
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+        EXPECT_TRUE(ReadFile(file) == content);
+    }
+}
