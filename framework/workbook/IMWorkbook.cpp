@@ -436,9 +436,6 @@ void IMWorkbook::SaveContinuing(const std::string& path)
     if (file.state == workbook::ExistingFile::State::Unreadable) {
         throw std::runtime_error("Cannot read \"" + target + "\": " + file.reason);
     }
-    if (const std::string other = workbook::OtherFormatFault(file.bytes); !other.empty()) {
-        throw std::runtime_error(other);
-    }
     std::string reason;
     OwnedDocument document(file.state == workbook::ExistingFile::State::Absent ? ParseTemplate()
                                                                                 : Parse(target, file.bytes, reason));
