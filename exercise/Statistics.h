@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "exercise/ExistingTarget.h"
 #include "exercise/IMApp.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "framework/dialogs/PrinterDialogModule.h"
@@ -143,7 +142,7 @@ long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<
     }
     // Another file of that name (a second computer's, collected on one stick) is replaced only by a second Save
     // on the same name.
-    if (*replaceAsked != name && m_workbook != nullptr && ReplacesAnotherFile(name, m_workbook->FileName())) {
+    if (*replaceAsked != name && m_workbook != nullptr && m_workbook->ReplacesAnotherFile(name)) {
         *replaceAsked = name;
         dialog->ShowMessage(workbook::ReplaceMessage());
         return 0;

@@ -65,6 +65,7 @@ public:
     void Save(std::wstring path) override { m_real->Save(std::move(path)); }
     void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
     std::wstring FileName() const override { return m_real->FileName(); }
+    bool ReplacesAnotherFile(const std::wstring& path) const override { return m_real->ReplacesAnotherFile(path); }
 
 private:
     std::unique_ptr<IMWorkbookInterface> m_real;
@@ -751,6 +752,7 @@ public:
     }
     void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
     std::wstring FileName() const override { return m_real->FileName(); }
+    bool ReplacesAnotherFile(const std::wstring& path) const override { return m_real->ReplacesAnotherFile(path); }
 
 private:
     std::unique_ptr<IMWorkbookInterface> m_real;
