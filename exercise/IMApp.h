@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <boost/bind/bind.hpp>
@@ -83,7 +84,8 @@ public:
     // Throws std::runtime_error when the file cannot be written.
     long SaveStatisticsAs(std::wstring path);
     // The Save As panel's Save: closes the panel once the file is written, else leaves it open with the reason.
-    long SaveStatisticsFromDialog(IMSaveAsDialog* dialog);
+    // A name of another file that exists is saved to only when the panel has asked about it (replaceAsked).
+    long SaveStatisticsFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<std::wstring> replaceAsked);
     long PrintStatistics(HDC dc);
     long OnSaveAs();
     long OnPrint();
@@ -121,8 +123,9 @@ protected:
     bool m_toldStatisticsFolder = false;  // the terminal knows that the statistics go to the current folder
     std::wstring m_title;
     bool m_instructionPlaying = false;
-    std::int32_t m_extraInstructionCalls = 0;
+    std::int32_t m_extraInstructionCalls = 0;  // F1 replays since the run's first picture started
     std::int64_t m_stageStartTime = 0;
+    std::int64_t m_runStartMicros = 0;  // the performance counter when the run's first picture started
     std::wstring m_description;
     std::wstring m_name;
     std::wstring m_number;
@@ -199,7 +202,11 @@ long IMApp<T>::NextStage()
         m_stageStartTime = static_cast<std::int64_t>(std::time(nullptr));
         AddStatisticsRow(L"Время начала работы с упражнением", FormatStartTime(static_cast<std::time_t>(m_stageStartTime)),
                          L"String");
-        m_extraInstructionCalls = 0;
+        // A run starts with the first picture, also when the finish screen or Retry begins it again.
+        if (m_nextStage == m_stages.begin()->first) {
+            m_extraInstructionCalls = 0;
+            m_runStartMicros = RunMicros();
+        }
         const auto stage = m_stages.find(m_nextStage);
         if (stage == m_stages.end()) return 0;
         m_stagePanel = new IMDialogBase<IMEmptyView>(m_window, nullptr, 0);
@@ -213,9 +220,9 @@ long IMApp<T>::NextStage()
     m_stagePanel = nullptr;
     AddStatisticsRow(L"Количество дополнительных вызовов инструкций",
                      boost::lexical_cast<std::wstring>(static_cast<long>(m_extraInstructionCalls)), L"Number");
+    // On the monotonic counter: a clock set during the lesson must not make a run negative or hours long.
     AddStatisticsRow(L"Общее время работы с упражнением. с.",
-                     boost::lexical_cast<std::wstring>(static_cast<std::int64_t>(std::time(nullptr)) - m_stageStartTime),
-                     L"Number");
+                     boost::lexical_cast<std::wstring>((RunMicros() - m_runStartMicros) / 1000000), L"Number");
     AddStatisticsEmptyRow();
     ShowFinishScreen();
     return 0;

@@ -4,6 +4,8 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/win/Kernel.h"
+
 std::wstring FormatStartTime(std::time_t when)
 {
     std::tm local{};
@@ -14,4 +16,11 @@ std::wstring FormatStartTime(std::time_t when)
     std::wstring text = out.str();
     if (text.size() > 127) text.resize(127);  // the row's buffer holds 128 characters with the terminator
     return text;
+}
+
+std::int64_t RunMicros()
+{
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
 }

@@ -9,7 +9,7 @@ template long IMApp<App>::CreateStatistics(const std::wstring&);
 template long IMApp<App>::SetStudentName(std::wstring);
 template long IMApp<App>::AutoSaveStatistics();
 template long IMApp<App>::SaveStatisticsAs(std::wstring);
-template long IMApp<App>::SaveStatisticsFromDialog(IMSaveAsDialog*);
+template long IMApp<App>::SaveStatisticsFromDialog(IMSaveAsDialog*, std::shared_ptr<std::wstring>);
 template long IMApp<App>::PrintStatistics(HDC);
 template long IMApp<App>::OnSaveAs();
 template long IMApp<App>::OnPrint();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "exercise/IMApp.h"
@@ -12,6 +13,7 @@
 #include "framework/workbook/IMWorkbookInterface.h"
 #include "framework/workbook/SaveReason.h"
 #include "platform/core/Notice.h"
+#include "platform/text/NameFold.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/Files.h"
 #include "platform/win/Shell.h"
@@ -48,8 +50,10 @@ void IMApp<T>::AddStatisticsEmptyRow()
 }
 
 template <class T>
-long IMApp<T>::CreateStatistics(const std::wstring& name)
+long IMApp<T>::CreateStatistics(const std::wstring& typed)
 {
+    // Spaces around the name are not part of it: "Аня " is Аня.
+    const std::wstring name(platform::TrimSpaces(typed));
     // The workbook being replaced may hold rows of this session that no save has written yet; a new one is read
     // from the file, so it sees them. A start without a name keeps none: its rows belong to no pupil.
     if (m_workbook != nullptr) {
@@ -101,7 +105,7 @@ long IMApp<T>::CreateStatistics(const std::wstring& name)
 template <class T>
 long IMApp<T>::SetStudentName(std::wstring name)
 {
-    m_studentName = std::move(name);
+    m_studentName = platform::TrimSpaces(name);
     return 0;
 }
 
@@ -127,13 +131,20 @@ long IMApp<T>::SaveStatisticsAs(std::wstring path)
 }
 
 template <class T>
-long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog)
+long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<std::wstring> replaceAsked)
 {
     const std::wstring name = dialog->GetFileName();
     // To a save an empty name means the workbook's own file; here it means that the name was erased.
     if (name.find_first_not_of(L' ') == std::wstring::npos) {
         platform::Notice(L"Save As: no file name was given\n");
         dialog->ShowMessage(workbook::NoNameMessage());
+        return 0;
+    }
+    // Another file of that name (a second computer's, collected on one stick) is replaced only by a second Save
+    // on the same name.
+    if (*replaceAsked != name && m_workbook != nullptr && m_workbook->ReplacesAnotherFile(name)) {
+        *replaceAsked = name;
+        dialog->ShowMessage(workbook::ReplaceMessage());
         return 0;
     }
     try {
@@ -174,7 +185,9 @@ long IMApp<T>::OnSaveAs()
     auto* dialog = new IMSaveAsDialog(m_window);
     dialog->SetFileName(m_workbook->FileName());
     dialog->SetFocus(true);
-    dialog->ConnectOk(boost::bind(&IMApp<T>::SaveStatisticsFromDialog, this, dialog));
+    // The name whose file the panel asked to replace.
+    dialog->ConnectOk(
+        boost::bind(&IMApp<T>::SaveStatisticsFromDialog, this, dialog, std::make_shared<std::wstring>()));
     return 0;
 }
 

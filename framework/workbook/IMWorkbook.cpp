@@ -19,6 +19,7 @@
 
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/FileLock.h"
+#include "framework/workbook/OtherFormat.h"
 #include "framework/workbook/ReplaceFile.h"
 #include "framework/workbook/SaveFailure.h"
 #include "framework/workbook/SaveTarget.h"
@@ -28,6 +29,7 @@
 #include "framework/workbook/WorkbookFile.h"
 #include "framework/workbook/WorkbookShape.h"
 #include "platform/core/Notice.h"
+#include "platform/text/NameFold.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Kernel.h"
@@ -224,6 +226,11 @@ DOMDocument* IMWorkbook::Open()
                     L"); it is kept as it is.");
                 break;
             }
+            if (const std::string other = workbook::OtherFormatFault(file.bytes); !other.empty()) {
+                Say(L"Statistics workbook " + Quoted(path) + L": " + platform::FromUtf8(other) +
+                    L"; it is kept as it is.");
+                break;
+            }
             std::string reason;
             if (DOMDocument* document = Parse(path, file.bytes, reason)) return begin(path, document, file.stamp);
             // Another copy may have saved a good file there since it was read.
@@ -278,13 +285,18 @@ DOMDocument* IMWorkbook::ParseTemplate()
 // The document's shape puts every Worksheet in the root, every Table in a Worksheet and every Row in a Table, so
 // children are enough. Live lists from getElementsByTagName walk the whole document again at every length asked,
 // which made a school year's file cost the square of its size.
+// Spreadsheet programs take names that differ only in case (or in spaces around them) for one sheet, so such a
+// sheet is the pupil's, unless a file from before holds the name exactly as well.
 DOMElement* IMWorkbook::FindWorksheet(DOMDocument* document, const std::u16string& name) const
 {
+    DOMElement* lookAlike = nullptr;
     for (DOMElement* sheet = ss::FirstChild(document->getDocumentElement(), u"Worksheet"); sheet != nullptr;
          sheet = ss::NextSibling(sheet, u"Worksheet")) {
-        if (XMLString::equals(ss::Attribute(sheet, u"Name"), name.c_str())) return sheet;
+        const XMLCh* sheetName = ss::Attribute(sheet, u"Name");
+        if (XMLString::equals(sheetName, name.c_str())) return sheet;
+        if (lookAlike == nullptr && sheetName != nullptr && platform::LookAlike(sheetName, name)) lookAlike = sheet;
     }
-    return nullptr;
+    return lookAlike;
 }
 
 DOMElement* IMWorkbook::PupilsWorksheet(DOMDocument* document)
@@ -365,6 +377,10 @@ DOMDocument* IMWorkbook::Merged(const std::string& own, const workbook::FileLock
     if (file.state == workbook::ExistingFile::State::Unreadable) {
         // Writing over rows that cannot be seen would lose them.
         if (ownLock != nullptr) throw std::runtime_error("Cannot read \"" + own + "\": " + file.reason);
+        return nullptr;
+    }
+    if (const std::string other = workbook::OtherFormatFault(file.bytes); !other.empty()) {
+        if (ownLock != nullptr) throw std::runtime_error(other);
         return nullptr;
     }
     std::string reason;

@@ -18,6 +18,9 @@ public:
     virtual void Print(HDC dc, std::map<std::wstring, std::wstring> header) = 0;
     // The workbook's own file name, as the Save As panel proposes it.
     virtual std::wstring FileName() const = 0;
+    // Whether Save(path) would replace a file that is there and is not the workbook's own: one that Save would
+    // not refuse, under a name other than any of the own file's.
+    virtual bool ReplacesAnotherFile(const std::wstring& path) const = 0;
 };
 
 // Opens (or begins) the workbook of that file with the pupil's worksheet, loading the workbook module on first use.

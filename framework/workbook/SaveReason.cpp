@@ -77,4 +77,6 @@ std::wstring NotSavedMessage(const std::exception& failure) { return L"Не со
 
 std::wstring NoNameMessage() { return L"Не сохранено: не указано имя файла"; }
 
+std::wstring ReplaceMessage() { return L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его"; }
+
 }  // namespace workbook

@@ -16,4 +16,8 @@ std::wstring NotSavedMessage(const std::exception& failure);
 // What the Save As panel says when its name is empty or only spaces, which names no file.
 std::wstring NoNameMessage();
 
+// What the Save As panel says when a file of its name exists: that nothing was saved yet, and that a second
+// press replaces that file.
+std::wstring ReplaceMessage();
+
 }  // namespace workbook

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -72,6 +73,19 @@ bool SameFile(const std::string& a, const std::string& b)
     const PathParts second = PartsOf(b);
     const auto folder = [](const PathParts& parts) { return parts.folder.empty() ? std::string(".") : parts.folder; };
     return !first.name.empty() && first.name == second.name && SameInode(folder(first), folder(second));
+}
+
+bool ReplacesAnotherFile(const std::string& path, const std::string& own)
+{
+    const std::string target = FinalTarget(path);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) return false;
+    try {
+        CheckReplaceable(target);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return own.empty() || !SameFile(target, FinalTarget(own));
 }
 
 }  // namespace workbook

@@ -17,4 +17,8 @@ void CheckReplaceable(const std::string& path);
 // Whether both paths name one file: one existing file, or one name in one folder that holds neither yet.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether a save to path would replace an existing file other than own (a workbook's own file, under any of its
+// names), that is one that CheckReplaceable lets it replace; a name where nothing is yet replaces nothing.
+bool ReplacesAnotherFile(const std::string& path, const std::string& own);
+
 }  // namespace workbook

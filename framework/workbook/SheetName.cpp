@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/Cp1251.h"
+#include "platform/text/NameFold.h"
 
 namespace workbook {
 
@@ -29,7 +30,7 @@ std::wstring Cleaned(std::wstring_view pupil)
         if (c == L'"') clean += L'\'';
         else if (XmlHolds(c)) clean += c;
     }
-    return clean;
+    return std::wstring(platform::TrimSpaces(clean));
 }
 
 }  // namespace

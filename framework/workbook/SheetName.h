@@ -8,8 +8,8 @@
 
 namespace workbook {
 
-// A double quote becomes an apostrophe and characters XML cannot hold are left out; every other character is
-// kept. The characters sheet names refuse (: \ / ? * [ ] and an apostrophe at either end) become their full-width
+// Spaces around the name are dropped, a double quote becomes an apostrophe and characters XML cannot hold are
+// left out; every other character is kept. The characters sheet names refuse (: \ / ? * [ ] and an apostrophe at either end) become their full-width
 // forms, and the full-width forms themselves are marked, so that no two names meet. A name without any of these
 // characters, such as a plain Cyrillic one, stays as it is.
 std::wstring SheetName(std::wstring_view pupil);

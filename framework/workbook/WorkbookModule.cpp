@@ -10,6 +10,7 @@
 
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/IMWorkbookInterface.h"
+#include "framework/workbook/SaveTarget.h"
 #include "platform/text/Utf8.h"
 
 namespace {
@@ -61,6 +62,10 @@ public:
         Translated([&] { m_workbook.Print(dc, std::move(header)); });
     }
     std::wstring FileName() const override { return WidenString(m_workbook); }
+    bool ReplacesAnotherFile(const std::wstring& path) const override
+    {
+        return workbook::ReplacesAnotherFile(platform::ToUtf8(path), platform::ToUtf8(WidenString(m_workbook)));
+    }
 
 private:
     IMWorkbook m_workbook;

@@ -197,6 +197,10 @@ TEST_F(SaveAs, EveryReasonForAFailedSaveStandsWholeBetweenTheNameAndTheButtons)
                               c.message.find(L"ошибка (") != std::wstring::npos;
         EXPECT_TRUE(StandsWhole(dialog, c.message, ownWords ? 2 : 1));
     }
+    // Not a failure: a file of that name exists, and a second Save replaces it.
+    dialog->ShowMessage(workbook::ReplaceMessage());
+    Settle();
+    EXPECT_TRUE(StandsWhole(dialog, workbook::ReplaceMessage(), 2));
 }
 
 TEST_F(SaveAs, AMessageTooLongForTwoLinesEndsInAnEllipsisAndAShortOneTakesOneLineAgain)

@@ -52,7 +52,7 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
         EXPECT_EQ(app->GetExamplePicture()->GetPosition().y, stage.example.y);
         EXPECT_EQ(WorkOrigin().x, stage.work.x);
         EXPECT_EQ(WorkOrigin().y, stage.work.y);
-        // The instruction replayed on the first and the last picture: only the last picture's replays count.
+        // The instruction replayed on the first and the last picture: the count goes on over the whole run.
         if (s == 0 || s == 3) {
             for (const int key : {VK_F1, int{'A'}}) {
                 backend->KeyDown(key);
@@ -60,7 +60,7 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
                 backend->KeyUp(key);
                 Settle();
             }
-            EXPECT_EQ(app->GetExtraInstructionCalls(), 1);
+            EXPECT_EQ(app->GetExtraInstructionCalls(), s == 0 ? 1 : 2);
         }
         for (const std::vector<int>& press : run.presses) {
             EXPECT_FALSE(ShowsFinished(run.picture.finished));
@@ -79,7 +79,7 @@ TEST_F(DrawingStageTest, EveryPictureIsCompletedByDraggingAlongItsLinesAndThenTh
             EXPECT_EQ(WindowPanels(0).size(), 1u) << "alone";
         }
     }
-    EXPECT_EQ(app->GetExtraInstructionCalls(), 1) << "the final count holds the last picture's replays only";
+    EXPECT_EQ(app->GetExtraInstructionCalls(), 2) << "the final count holds the whole run's replays";
 }
 
 TEST_F(DrawingStageTest, StrayingErasesExactlyTheUncommittedStroke)

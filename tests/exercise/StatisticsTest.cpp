@@ -66,6 +66,7 @@ public:
     void Save(std::wstring path) override { m_real->Save(std::move(path)); }
     void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
     std::wstring FileName() const override { return m_real->FileName(); }
+    bool ReplacesAnotherFile(const std::wstring& path) const override { return m_real->ReplacesAnotherFile(path); }
 
 private:
     std::unique_ptr<IMWorkbookInterface> m_real;
@@ -257,19 +258,43 @@ TEST_F(StatisticsTest, AStartWithANameWritesThePupilsWorksheetAtTheWindowsOwnClo
     }
 }
 
+// Spaces around a name are not part of it, so spaces alone are no name.
 TEST_F(StatisticsTest, AnEmptyNameKeepsNoStatisticsAnywhere)
 {
-    const CurrentFolder inData(Data());
-    pupil.clear();
+    for (const std::u32string name : {U"", U"   "}) {
+        SCOPED_TRACE(platform::ToUtf8(std::wstring(name.begin(), name.end())));
+        pupil = name;
+        TearDown();
+        SetUp();
+        const CurrentFolder inData(Data());
+        EXPECT_EQ(app->GetWorkbook(), nullptr);
+        RunThePictures();
+        EXPECT_FALSE(ClickFinish(kPrint));
+        EXPECT_FALSE(ClickFinish(kSaveAs));
+        EXPECT_TRUE(Dialogs().empty()) << "neither command opens anything without a workbook";
+        EXPECT_TRUE(ClickFinish(kClose));
+        EXPECT_TRUE(wbtest::FilesIn(Data()).empty());
+    }
+}
+
+// The name a pupil types with spaces around it is kept without them, and a name spelled in other capitals continues
+// its sheet.
+TEST_F(StatisticsTest, APupilsNameIsTakenWithoutTheSpacesAroundItAndContinuesALookAlikeSheet)
+{
+    pupil = U" маша ";
     TearDown();
     SetUp();
-    EXPECT_EQ(app->GetWorkbook(), nullptr);
-    RunThePictures();
-    EXPECT_FALSE(ClickFinish(kPrint));
-    EXPECT_FALSE(ClickFinish(kSaveAs));
-    EXPECT_TRUE(Dialogs().empty()) << "neither command opens anything without a workbook";
-    EXPECT_TRUE(ClickFinish(kClose));
-    EXPECT_TRUE(wbtest::FilesIn(Data()).empty());
+    EXPECT_EQ(app->GetStudentName(), L"маша");
+    Key(VK_F12);
+    EXPECT_FALSE(Click(exercise_testing::kMenuRetry));
+    backend->Text(U"МАША");
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(CloseThroughTheMenu());
+    const auto sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "маша");
+    EXPECT_EQ(sheets[0].rows.size(), 2u);
 }
 
 TEST_F(StatisticsTest, WhatStandsWhereTheFolderBelongsIsLeftAndTheRowsGoToTheCurrentFolderAsTheTerminalIsTold)
@@ -337,6 +362,64 @@ TEST_F(StatisticsTest, TheCurrentFolderTakingTheStatisticsIsToldOnceHoweverManyP
     const std::string told = "the statistics go to \"" + (classroom / kFileName).string() + "\"";
     EXPECT_NE(said.find(told), std::string::npos) << said;
     EXPECT_EQ(said.find(told), said.rfind(told)) << "once: " << said;
+}
+
+// The closing rows of a run: the F1 replays of all four pictures and the seconds from the first picture's start to
+// the end of the last (praise included); the finish screen's Enter begins a run that counts anew.
+TEST_F(StatisticsTest, TheClosingRowsCoverTheWholeRunAndARunFromTheFinishScreenCountsAnew)
+{
+    struct Run {
+        std::vector<bool> replays;  // F1 pressed during each picture
+        int lookMillis;             // what the pupil spends on each picture before drawing it
+    };
+    const Run runs[] = {{{false, true, true, false}, 20000}, {{false, false, false, false}, 5000}};
+    struct Seconds {
+        std::int64_t least, most;
+    };
+    std::vector<Seconds> expected;
+    for (const Run& run : runs) {
+        if (!expected.empty()) {
+            Click(POINT{400, 420});
+            Key(VK_RETURN);
+            ASSERT_NE(app->GetStagePanel(), nullptr) << "Enter starts the pictures again";
+        }
+        const std::int64_t start = backend->NowMicros();
+        std::int64_t lastBegun = 0;
+        for (std::size_t s = 0; s < 4; ++s) {
+            backend->AdvanceMillis(run.lookMillis);
+            if (run.replays[s]) {
+                Key(VK_F1);
+                Key('A');
+            }
+            const exercise_testing::PictureRun& picture = exercise_testing::PictureRuns()[s];
+            for (const std::vector<int>& press : picture.presses) Drag(picture.picture, press);
+            lastBegun = backend->NowMicros();
+            NextPicture();
+        }
+        // The run ends while the last praise closes.
+        expected.push_back({(lastBegun - start) / 1000000, (backend->NowMicros() - start) / 1000000});
+        ASSERT_NE(FinishPanel(), nullptr);
+    }
+    EXPECT_TRUE(ClickFinish(kClose));
+    const auto sheets = Sheets(StatisticsFile());
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& rows = sheets[0].rows;
+    ASSERT_EQ(rows.size(), 14u);
+    const char* replays[] = {"2", "0"};
+    for (std::size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(testing::Message() << "run " << r + 1);
+        const std::size_t at = r * 7;
+        for (std::size_t i = 0; i < 4; ++i) ExpectStartRow(rows[at + i]);
+        EXPECT_EQ(rows[at + 4], (wbtest::Row{{"String", kCallsCaption}, {"Number", replays[r]}}));
+        ASSERT_EQ(rows[at + 5].size(), 2u);
+        EXPECT_EQ(rows[at + 5][0], (wbtest::Cell{"String", kTimeCaption}));
+        EXPECT_EQ(rows[at + 5][1].first, "Number");
+        const std::int64_t seconds = std::stoll(rows[at + 5][1].second);
+        EXPECT_GE(seconds, expected[r].least);
+        EXPECT_LE(seconds, expected[r].most);
+        EXPECT_TRUE(rows[at + 6].empty());
+    }
+    EXPECT_GT(expected[0].least, 80) << "four pictures of twenty seconds and more";
 }
 
 TEST_F(StatisticsTest, ANamelessStartAfterANamedOneSavesTheEarlierWorkbookAndRecordsNothing)
@@ -421,6 +504,59 @@ TEST_F(StatisticsTest, SaveAsWritesAnotherFileAndTheCloseStillWritesTheStatistic
 
     EXPECT_TRUE(ClickFinish(kClose));
     ExpectWholeRun(Sheets(StatisticsFile()).at(0).rows);
+}
+
+// A teacher collecting every classroom computer's file on one stick: a file of the typed name is replaced only by a
+// second Save on that name, while the statistics file itself is merged at the first.
+TEST_F(StatisticsTest, SaveAsOntoAnotherExistingFileReplacesItOnlyAtASecondSaveOnTheSameName)
+{
+    if (CapturedStderr::DebugOutputShown()) GTEST_SKIP() << "the debug output would show on the terminal";
+    const fs::path stick = Data() / "stick.xls";
+    const fs::path other = Data() / "other.xls";
+    wbtest::WriteFile(stick, "the first computer's pupils");
+    wbtest::WriteFile(other, "another file");
+    RunThePictures();
+    EXPECT_FALSE(ClickFinish(kSaveAs));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
+    const auto save = [&](const fs::path& target) {
+        dialog->SetFileName(platform::FromUtf8(target.string()));
+        EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+    };
+    const CapturedStderr terminal;
+    save(stick);
+    ASSERT_EQ(Dialogs().size(), 1u) << "the first Save leaves the panel open";
+    EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его");
+    EXPECT_EQ(wbtest::ReadFile(stick), "the first computer's pupils");
+
+    // Another name starts again, and so does coming back to the first one.
+    save(other);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(wbtest::ReadFile(other), "another file");
+    save(stick);
+    ASSERT_EQ(Dialogs().size(), 1u) << "the name changed in between";
+    EXPECT_EQ(wbtest::ReadFile(stick), "the first computer's pupils");
+    EXPECT_EQ(terminal.Text(), "") << "asking is no failure";
+
+    save(stick);
+    EXPECT_TRUE(Dialogs().empty()) << "the second Save on the same name saves and closes";
+    ExpectWholeRun(Sheets(stick).at(0).rows);
+    EXPECT_EQ(wbtest::ReadFile(other), "another file");
+
+    // The statistics file, once written, is merged at the first Save, under its own name or through a link.
+    WorkbookSlot::Of(*app)->Save(L"");
+    const fs::path link = Data() / "link.xls";
+    fs::create_symlink(StatisticsFile(), link);
+    for (const fs::path& target : {StatisticsFile(), link}) {
+        SCOPED_TRACE(target.string());
+        EXPECT_FALSE(ClickFinish(kSaveAs));
+        ASSERT_EQ(Dialogs().size(), 1u);
+        dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
+        save(target);
+        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_TRUE(fs::is_symlink(link));
+        ExpectWholeRun(Sheets(StatisticsFile()).at(0).rows);
+    }
 }
 
 TEST_F(StatisticsTest, ASaveAsThatFailsKeepsThePanelOpenWithTheReasonAndWritesNothing)
@@ -631,6 +767,7 @@ public:
     }
     void Print(HDC dc, std::map<std::wstring, std::wstring> header) override { m_real->Print(dc, std::move(header)); }
     std::wstring FileName() const override { return m_real->FileName(); }
+    bool ReplacesAnotherFile(const std::wstring& path) const override { return m_real->ReplacesAnotherFile(path); }
 
 private:
     std::unique_ptr<IMWorkbookInterface> m_real;

@@ -22,7 +22,8 @@ void Convert(const wbtest::TempDir& dir, const std::string& filter, const std::v
                                      "--norestore", "--convert-to", filter, "--outdir", (dir / "out").string()};
     argv.insert(argv.end(), files.begin(), files.end());
     std::string log;
-    ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}}, &log), 0) << log;
+    // LibreOffice reads non-ASCII file names only in a UTF-8 locale, whatever the test's own.
+    ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}, {"LC_ALL", "C.UTF-8"}}, &log), 0) << log;
 }
 
 // The filter options ask for UTF-8, quoted text and one file per sheet, named "<file>-<sheet>.csv".
@@ -197,5 +198,57 @@ TEST(LibreOffice, OpensAnExcelShapedWorkbookWithThePupilsRowsInPlace)
         EXPECT_EQ(csv("Мария"), "Мария,2\n");
         EXPECT_EQ(csv("Журнал"), "Четверть 3\n");
         EXPECT_EQ(csv("Петя"), "Петя,3\n");
+    }
+}
+
+// Calc's and Excel's Save As offer the binary Excel 97-2003 type first for a ".xls" name; an .xlsx or an .ods may
+// land under that name too. The file is kept as it is and the rows go beside it, as for a file the program may not
+// write, the next run's as well.
+TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesideIt)
+{
+    wbtest::TempDir dir;
+    const auto programs = dir / "stats.xls";
+    {
+        IMWorkbook book(wbtest::Wide(programs), L"Иван");
+        book.AddRow(L"Общее время работы с упражнением. с.", L"42", L"Number");
+        book.Save(L"");
+    }
+    struct Case {
+        const char* filter;
+        const char* converted;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"xls:MS Excel 97", "stats.xls", "(Excel 97-2003)"},
+        {"xlsx:Calc MS Excel 2007 XML", "stats.xlsx", "(.xlsx or .ods)"},
+        {"ods", "stats.ods", "(.xlsx or .ods)"},
+    };
+    for (const Case& c : cases) Convert(dir, c.filter, {programs.string()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        wbtest::TempDir place;
+        const auto file = place / "stats.xls";
+        const auto beside = place / "stats (2).xls";
+        const std::string calcs = wbtest::ReadFile(dir / "out" / c.converted);
+        ASSERT_FALSE(calcs.empty());
+        wbtest::WriteFile(file, calcs);
+        platform::DebugLog::Instance().Clear();
+        for (const wchar_t* pupil : {L"Мария", L"Иван"}) {
+            IMWorkbook book(wbtest::Wide(file), pupil);
+            book.AddRow(L"Количество дополнительных вызовов инструкций", L"3", L"Number");
+            book.Save(L"");
+        }
+        EXPECT_EQ(wbtest::ReadFile(file), calcs) << "the teacher's file is untouched";
+        EXPECT_EQ(wbtest::FilesIn(place.Path()), (std::vector<std::string>{"stats (2).xls", "stats.xls"}));
+        std::vector<std::string> names;
+        for (const auto& sheet : wbtest::ReadSheets(wbtest::ReadFile(beside))) names.push_back(sheet.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Мария", "Иван"}));
+        const std::string log = platform::ToUtf8(platform::DebugLog::Instance().Text());
+        EXPECT_NE(log.find("\"" + file.string() + "\": it is in another spreadsheet format " + c.said +
+                           ", which this program cannot add to; it is kept as it is."),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("go to \"" + beside.string() + "\""), std::string::npos) << log;
+        EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
     }
 }

@@ -96,6 +96,15 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
              for (int n = 2; n <= 999; ++n) wbtest::WriteFile(file.string() + ".damaged." + std::to_string(n), "");
          },
          L"could not be set aside (every name for it is taken) and is kept as it is", true},
+        // A spreadsheet program's other formats, known by their first bytes (the rest is made up).
+        {"a binary workbook of Excel 97-2003",
+         [](const fs::path& file) {
+             wbtest::WriteFile(file, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0pupils", 18));
+         },
+         L"is in another spreadsheet format (Excel 97-2003), which this program cannot add to", true},
+        {"a zipped workbook",
+         [](const fs::path& file) { wbtest::WriteFile(file, std::string("PK\x03\x04\x14\0\x06\0mimetype", 16)); },
+         L"is in another spreadsheet format (.xlsx or .ods), which this program cannot add to", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +124,7 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
             return names;
         };
         const auto before = listing();
+        const std::string content = c.readable ? ReadFile(file) : std::string();
         platform::DebugLog::Instance().Clear();
         {
             ModesBind modes;
@@ -128,13 +138,37 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
         }
         EXPECT_EQ(listing(), before) << "nothing else was touched";
         if (c.readable) {
-            EXPECT_EQ(ReadFile(file), damaged);
+            EXPECT_EQ(ReadFile(file), content);
         }
         EXPECT_EQ(FirstColumn(ReadFile(beside)), (std::vector<std::string>{"first", "second"}));
         const std::wstring log = platform::DebugLog::Instance().Text();
         EXPECT_NE(log.find(c.said), std::wstring::npos) << platform::ToUtf8(log);
         EXPECT_NE(log.find(L"go to \"" + Wide(beside) + L"\""), std::wstring::npos) << platform::ToUtf8(log);
     }
+}
+
+// The teacher saved the file in Calc's binary format while a run was open: the close keeps it and saves beside it.
+TEST(WorkbookFile, AFileSavedInAnotherFormatDuringARunIsKeptAndTheRowsGoBesideIt)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::string binary("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12);
+    IMWorkbook book(Wide(file), L"Иван");
+    book.AddRow(L"first", L"1", L"Number");
+    book.Save(L"");
+    wbtest::WriteFile(file, binary);
+    platform::DebugLog::Instance().Clear();
+    book.AddRow(L"second", L"2", L"Number");
+    book.Save(L"");
+    EXPECT_EQ(ReadFile(file), binary);
+    EXPECT_EQ(FirstColumn(ReadFile(dir / "stats (2).xls")), std::vector<std::string>{"second"});
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), (std::vector<std::string>{"stats (2).xls", "stats.xls"}));
+    const std::wstring log = platform::DebugLog::Instance().Text();
+    EXPECT_NE(log.find(L"\"" + Wide(file) + L"\" could not be saved (it is in another spreadsheet format (Excel "
+                       L"97-2003), which this program cannot add to); this run's rows were saved to \"" +
+                       Wide(dir / "stats (2).xls") + L"\""),
+              std::wstring::npos)
+        << platform::ToUtf8(log);
 }
 
 TEST(WorkbookFile, WithNoFreeNameBesideTheRowsCanStillBeSavedElsewhere)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 #include "ExcelWorkbook.h"
@@ -471,6 +472,63 @@ TEST(Workbook, EveryPupilGetsAWorksheetOfTheirOwnUnderANameSpreadsheetsAccept)
         EXPECT_EQ(sheets[i].name, cases[i].sheet);
         EXPECT_EQ(sheets[i].rows, (std::vector<Row>{DataRow("run", "0", "Number"), DataRow("run", "1", "Number")}));
     }
+}
+
+// Spreadsheet programs take names that differ only in case for one sheet (gnumeric shows one of them, Excel allows no
+// two), and a space typed after a name cannot be seen: such a name continues the sheet that is there. A file from
+// before that holds two such sheets keeps both, and the pupil continues the one spelled as typed.
+TEST(Workbook, ANameThatLooksLikeAnExistingSheetsContinuesItWhateverItsCaseAndSpaces)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const char* before[] = {"Аня", "Ёлкина", "Petya", "ŁUKASZ", "Оля", "оля", "ГАЛИНА ҐЇЄ"};
+    std::string xml = "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) + ">";
+    for (const char* name : before) {
+        xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old" +
+               "</Data></Cell></Row></Table></Worksheet>";
+    }
+    wbtest::WriteFile(file, xml + "</Workbook>");
+    struct Case {
+        const wchar_t* typed;
+        const char* sheet;  // the sheet that takes the row
+    };
+    const Case cases[] = {
+        {L"аня", "Аня"},
+        {L"Аня ", "Аня"},
+        {L"  АНЯ\u00A0", "Аня"},
+        {L"ёлкина", "Ёлкина"},
+        {L"PETYA", "Petya"},
+        {L"łukasz", "ŁUKASZ"},
+        {L"галина ґїє", "ГАЛИНА ҐЇЄ"},
+        {L"оля", "оля"},
+        {L"Оля", "Оля"},
+        {L"ОЛЯ", "Оля"},
+        {L"Вера ", "Вера"},
+        {L"вера", "Вера"},
+        {L"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+        {L"абвгдежзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+        {L"Анна", "Анна"},
+        {L"Straße", "Straße"},
+    };
+    std::map<std::string, std::vector<std::string>> expected;
+    std::vector<std::string> names(std::begin(before), std::end(before));
+    for (const char* name : before) expected[name] = {"old"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (expected.count(cases[i].sheet) == 0) names.push_back(cases[i].sheet);
+        expected[cases[i].sheet].push_back("row " + std::to_string(i));
+        IMWorkbook book(Wide(file), cases[i].typed);
+        book.AddRow(L"row " + std::to_wstring(i), L"1", L"Number");
+        book.Save(L"");
+    }
+    const auto sheets = ReadSheets(ReadFile(file));
+    std::vector<std::string> written;
+    for (const auto& sheet : sheets) {
+        written.push_back(sheet.name);
+        std::vector<std::string> firstColumn;
+        for (const auto& row : sheet.rows) firstColumn.push_back(row.at(0).second);
+        EXPECT_EQ(firstColumn, expected[sheet.name]) << sheet.name;
+    }
+    EXPECT_EQ(written, names);
 }
 
 TEST(Workbook, APupilsWorksheetFromAnEarlierVersionIsFoundOnlyWhenItCannotBeAnothers)
