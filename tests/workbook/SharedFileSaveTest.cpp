@@ -140,6 +140,25 @@ std::optional<fs::path> Backup(const fs::path& folder)
     return std::nullopt;
 }
 
+// A client holding a lease on the file (LeaseHolder.cpp), a write lease when it writes content back; its pid, once
+// the lease is held (signals/ready is there) or the holder ended.
+pid_t HoldLease(const fs::path& file, const fs::path& signals, const fs::path& content = {})
+{
+    std::vector<std::string> argv = {IM_WORKBOOK_LEASE_HOLDER, file.string(), (signals / "ready").string()};
+    if (!content.empty()) argv.push_back(content.string());
+    const pid_t holder = testing_support::Spawn(argv, {}, nullptr);
+    EXPECT_GT(holder, 0);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(holder); }));
+    return holder;
+}
+
+// Waits for the holder to end; whether it was asked to give the lease back.
+bool AskedBack(pid_t holder)
+{
+    int status = 0;
+    return ::waitpid(holder, &status, 0) == holder && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 // The pupil's account may write the teacher's file but not put another file in its place: its save rewrites the
@@ -318,19 +337,77 @@ TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
     TempDir signals;
     const auto file = dir / "stats.xls";
     IMWorkbook(Wide(file), L"Ира").Save(L"");
-    const pid_t holder = testing_support::Spawn(
-        {IM_WORKBOOK_LEASE_HOLDER, file.string(), (signals / "ready").string()}, {}, nullptr);
-    ASSERT_GT(holder, 0);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(holder); }));
+    const pid_t holder = HoldLease(file, signals.Path());
     ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
 
     IMWorkbook book(Wide(file), L"Аня");
     AddRows(book, L"a", 0, 1);
     book.Save(L"");
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lease was never asked back";
+    EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
     EXPECT_EQ(WidenString(book), Wide(file));
     EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
+    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+}
+
+// A client that changes the file holds a write lease on it (a file server's exclusive oplock or write delegation): a
+// start waits for it to write back what it kept and let go, and reads that.
+TEST(SharedFileSave, AStartWaitsForAWritersLeaseAndReadsWhatItWroteBack)
+{
+    TempDir dir;
+    TempDir signals;
+    const auto file = dir / "stats.xls";
+    const auto written = signals / "written.xls";
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 0, 1);
+    teacher.Save(L"");
+    fs::copy_file(file, written);
+    IMWorkbook client(Wide(written), L"Вера");
+    AddRows(client, L"v", 0, 1);
+    client.Save(L"");
+    const pid_t holder = HoldLease(file, signals.Path(), written);
+    ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
+
+    IMWorkbook book(Wide(file), L"Аня");
+    AddRows(book, L"a", 0, 1);
+    book.Save(L"");
+    EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
+    EXPECT_EQ(WidenString(book), Wide(file)) << "the start read the file";
+    EXPECT_EQ(Rows(file), (std::map<std::string, std::vector<std::string>>{
+                              {"Ира", Expected("i", 0, 1)}, {"Вера", Expected("v", 0, 1)}, {"Аня", Expected("a", 0, 1)}}));
+}
+
+// On a file system that gives no locks (an NFS mount whose lock service cannot be reached) two copies on one
+// machine still take turns, so neither loses the other's rows, and each says once that copies on other machines
+// are not held off.
+TEST(SharedFileSave, CopiesOnAFileSystemWithoutLocksTakeTurnsThroughTheMachinesOwnLock)
+{
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
+    std::vector<wbtest::Saver> savers;
+    for (const auto& [pupil, tag] : copies) {
+        const fs::path output = dir.Path().string() + "." + tag + ".out";
+        savers.push_back({wbtest::SpawnToFiles({"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.Path().string(),
+                                                IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, "2"},
+                                               output, output.string() + ".err"),
+                          output, output.string() + ".err"});
+    }
+    const std::string notice = "copies on other machines are not held off";
+    std::map<std::string, int> saved;
+    for (std::size_t i = 0; i < savers.size(); ++i) {
+        std::string errors;
+        const auto [status, printed] = Finish(savers[i], &errors);
+        ASSERT_EQ(status, 0) << printed << errors;
+        EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
+        saved[copies[i].second] = std::stoi(printed);
+        const auto once = errors.find(notice);
+        EXPECT_NE(once, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(notice, once + 1), std::string::npos) << "said once: " << errors;
+    }
+    const auto rows = Rows(file);
+    for (const auto& [pupil, tag] : copies) {
+        EXPECT_GT(saved[tag], 1) << tag;
+        EXPECT_EQ(rows.at(pupil), Expected(tag, 0, saved[tag])) << "every row of " << tag;
+    }
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }
