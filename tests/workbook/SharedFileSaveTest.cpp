@@ -16,7 +16,9 @@
 
 #include "SavingSupport.h"
 #include "WorkbookSupport.h"
+#include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
+#include "framework/workbook/SaveReason.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "platform/text/Utf8.h"
 #include "support/Spawn.h"
@@ -347,6 +349,30 @@ TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
     EXPECT_EQ(WidenString(book), Wide(file));
     EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
     EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+}
+
+// A lease that is not given back within the wait ends the save, and the reason names the file server's lease, not
+// another copy of the program.
+TEST(SharedFileSave, ALeaseNotGivenBackInTimeIsNamedAsWhatHeldTheFile)
+{
+    TempDir dir;
+    TempDir signals;
+    const auto file = dir / "stats.xls";
+    IMWorkbook(Wide(file), L"Ира").Save(L"");
+    const pid_t holder = HoldLease(file, signals.Path());
+    ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
+    std::string reason;
+    std::wstring teachers;
+    try {
+        // Shorter than the holder takes to let go.
+        const workbook::FileLock lock(file.string(), std::chrono::milliseconds(100));
+    } catch (const std::system_error& e) {
+        reason = e.what();
+        teachers = workbook::TeacherReason(e);
+    }
+    EXPECT_TRUE(AskedBack(holder));
+    EXPECT_NE(reason.find("a file server keeps a lease on it"), std::string::npos) << reason;
+    EXPECT_EQ(platform::ToUtf8(teachers), "файл занят файловым сервером");
 }
 
 // A client that changes the file holds a write lease on it (a file server's exclusive oplock or write delegation): a
