@@ -403,37 +403,47 @@ TEST(SharedFileSave, AStartWaitsForAWritersLeaseAndReadsWhatItWroteBack)
 }
 
 // On a file system that gives no locks (an NFS mount whose lock service cannot be reached) two copies on one
-// machine still take turns, so neither loses the other's rows, and each says once that copies on other machines
-// are not held off.
+// machine, of one account or of two that share the file, still take turns, so neither loses the other's rows, and
+// each says once that copies on other machines are not held off.
 TEST(SharedFileSave, CopiesOnAFileSystemWithoutLocksTakeTurnsThroughTheMachinesOwnLock)
 {
-    TempDir dir;
-    const auto file = dir / "stats.xls";
-    const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
-    std::vector<wbtest::Saver> savers;
-    for (const auto& [pupil, tag] : copies) {
-        const fs::path output = dir.Path().string() + "." + tag + ".out";
-        savers.push_back({wbtest::SpawnToFiles({"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.Path().string(),
-                                                IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, "2"},
-                                               output, output.string() + ".err"),
-                          output, output.string() + ".err"});
+    for (const bool twoAccounts : {false, true}) {
+        SCOPED_TRACE(twoAccounts ? "two accounts" : "one account");
+        if (twoAccounts && ::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+        TempDir dir;
+        fs::permissions(dir.Path(), fs::perms::all);
+        const auto file = dir / "stats.xls";
+        if (twoAccounts) MakeTeachersFile(file, 1);  // shared through its group
+        const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
+        std::vector<wbtest::Saver> savers;
+        for (const auto& [pupil, tag] : copies) {
+            std::vector<std::string> argv = {"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.Path().string()};
+            if (twoAccounts && savers.size() == 1) argv.insert(argv.end(), kAsPupil.begin(), kAsPupil.end());
+            argv.insert(argv.end(), {IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, "2"});
+            const fs::path output = dir.Path().string() + "." + tag + ".out";
+            savers.push_back({wbtest::SpawnToFiles(argv, output, output.string() + ".err"), output,
+                              output.string() + ".err"});
+        }
+        const std::string notice = "copies on other machines are not held off";
+        std::map<std::string, int> saved;
+        for (std::size_t i = 0; i < savers.size(); ++i) {
+            std::string errors;
+            const auto [status, printed] = Finish(savers[i], &errors);
+            ASSERT_EQ(status, 0) << printed << errors;
+            EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
+            saved[copies[i].second] = std::stoi(printed);
+            const auto once = errors.find(notice);
+            EXPECT_NE(once, std::string::npos) << errors;
+            EXPECT_EQ(errors.find(notice, once + 1), std::string::npos) << "said once: " << errors;
+        }
+        const auto rows = Rows(file);
+        for (const auto& [pupil, tag] : copies) {
+            EXPECT_GT(saved[tag], 1) << tag;
+            EXPECT_EQ(rows.at(pupil), Expected(tag, 0, saved[tag])) << "every row of " << tag;
+        }
+        if (twoAccounts) {
+            EXPECT_EQ(rows.at("Ира"), Expected("i", 0, 1));
+        }
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
     }
-    const std::string notice = "copies on other machines are not held off";
-    std::map<std::string, int> saved;
-    for (std::size_t i = 0; i < savers.size(); ++i) {
-        std::string errors;
-        const auto [status, printed] = Finish(savers[i], &errors);
-        ASSERT_EQ(status, 0) << printed << errors;
-        EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
-        saved[copies[i].second] = std::stoi(printed);
-        const auto once = errors.find(notice);
-        EXPECT_NE(once, std::string::npos) << errors;
-        EXPECT_EQ(errors.find(notice, once + 1), std::string::npos) << "said once: " << errors;
-    }
-    const auto rows = Rows(file);
-    for (const auto& [pupil, tag] : copies) {
-        EXPECT_GT(saved[tag], 1) << tag;
-        EXPECT_EQ(rows.at(pupil), Expected(tag, 0, saved[tag])) << "every row of " << tag;
-    }
-    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
 }
