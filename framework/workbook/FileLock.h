@@ -14,7 +14,8 @@ class ProgressMark;
 
 class FileLock {
 public:
-    // Longer than any save of a school year's file takes, so copies closing together take turns.
+    // How long a holder whose save shows no progress is waited for: longer than any step of a save of a school
+    // year's file takes.
     static constexpr std::chrono::milliseconds kWait{10000};
 
     // Waits for the lock of the regular file at path, making it empty when it is missing (readers take an empty
