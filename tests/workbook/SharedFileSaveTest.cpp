@@ -332,47 +332,42 @@ TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
 }
 
 // A reader holds a lease on the file (as a file server does for a client); the save waits for it to be let go and
-// goes into the file itself.
-TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
+// goes into the file itself. A wait that ends first ends the save, and the reason names the file server's lease,
+// not another copy of the program.
+TEST(SharedFileSave, ASaveWaitsForAReadersLeaseAndNamesItWhenItIsNotLetGoInTime)
 {
-    TempDir dir;
-    TempDir signals;
-    const auto file = dir / "stats.xls";
-    IMWorkbook(Wide(file), L"Ира").Save(L"");
-    const pid_t holder = HoldLease(file, signals.Path());
-    ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime ? "let go within the wait" : "not let go within the wait");
+        TempDir dir;
+        TempDir signals;
+        const auto file = dir / "stats.xls";
+        IMWorkbook(Wide(file), L"Ира").Save(L"");
+        const pid_t holder = HoldLease(file, signals.Path());
+        ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
 
-    IMWorkbook book(Wide(file), L"Аня");
-    AddRows(book, L"a", 0, 1);
-    book.Save(L"");
-    EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
-    EXPECT_EQ(WidenString(book), Wide(file));
-    EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
-    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
-}
-
-// A lease that is not given back within the wait ends the save, and the reason names the file server's lease, not
-// another copy of the program.
-TEST(SharedFileSave, ALeaseNotGivenBackInTimeIsNamedAsWhatHeldTheFile)
-{
-    TempDir dir;
-    TempDir signals;
-    const auto file = dir / "stats.xls";
-    IMWorkbook(Wide(file), L"Ира").Save(L"");
-    const pid_t holder = HoldLease(file, signals.Path());
-    ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
-    std::string reason;
-    std::wstring teachers;
-    try {
-        // Shorter than the holder takes to let go.
-        const workbook::FileLock lock(file.string(), std::chrono::milliseconds(100));
-    } catch (const std::system_error& e) {
-        reason = e.what();
-        teachers = workbook::TeacherReason(e);
+        if (inTime) {
+            IMWorkbook book(Wide(file), L"Аня");
+            AddRows(book, L"a", 0, 1);
+            book.Save(L"");
+            EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
+            EXPECT_EQ(WidenString(book), Wide(file));
+            EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
+            EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+            continue;
+        }
+        std::string reason;
+        std::wstring teachers;
+        try {
+            // Shorter than the holder takes to let go.
+            const workbook::FileLock lock(file.string(), std::chrono::milliseconds(100));
+        } catch (const std::system_error& e) {
+            reason = e.what();
+            teachers = workbook::TeacherReason(e);
+        }
+        EXPECT_TRUE(AskedBack(holder));
+        EXPECT_NE(reason.find("a file server keeps a lease on it"), std::string::npos) << reason;
+        EXPECT_EQ(platform::ToUtf8(teachers), "файл занят файловым сервером");
     }
-    EXPECT_TRUE(AskedBack(holder));
-    EXPECT_NE(reason.find("a file server keeps a lease on it"), std::string::npos) << reason;
-    EXPECT_EQ(platform::ToUtf8(teachers), "файл занят файловым сервером");
 }
 
 // A client that changes the file holds a write lease on it (a file server's exclusive oplock or write delegation): a
