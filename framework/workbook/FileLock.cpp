@@ -4,14 +4,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <optional>
-#include <random>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
+#include "framework/workbook/LockWait.h"
+#include "framework/workbook/MachineLock.h"
 #include "framework/workbook/RewriteInPlace.h"
 #include "framework/workbook/SaveFailure.h"
 #include "framework/workbook/WorkbookFile.h"
@@ -20,43 +18,29 @@ namespace workbook {
 
 namespace {
 
-bool LocksUnsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
-
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The files that locks of this process hold: a save reads the file it locked through a descriptor of its own, and
-// a shared lock there would wait for the save itself.
+// The locks of this process: a save reads the file it locked through a descriptor of its own, and a shared lock
+// there would wait for the save itself.
 std::mutex g_heldMutex;
-std::vector<std::pair<dev_t, ino_t>> g_held;
+std::vector<FileLock*> g_held;
 
-bool HeldHere(const struct stat& file)
+FileLock* HeldHere(const struct stat& file)
 {
     const std::lock_guard guard(g_heldMutex);
-    return std::find(g_held.begin(), g_held.end(), std::make_pair(file.st_dev, file.st_ino)) != g_held.end();
+    for (FileLock* lock : g_held) {
+        struct stat held {};
+        if (::fstat(lock->Descriptor(), &held) == 0 && SameInode(held, file)) return lock;
+    }
+    return nullptr;
 }
-
-// Short naps: a copy that saves again at once must not keep the lock from the others for long.
-void Nap(std::minstd_rand& random) { std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 1500)); }
 
 }  // namespace
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_path(path)
 {
     const std::string what = "Cannot lock";
-    auto deadline = std::chrono::steady_clock::now() + wait;
-    std::optional<FileStamp> seen = StampOf(path);
-    std::minstd_rand random(static_cast<unsigned>(::getpid()));
-    // Whether to wait on: other copies whose saves keep changing the file are taking their turns, not stuck.
-    const auto waitOn = [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (std::optional<FileStamp> stamp = StampOf(path); stamp != seen) {
-            seen = stamp;
-            deadline = now + wait;
-        }
-        if (now >= deadline) return false;
-        Nap(random);
-        return true;
-    };
+    LockWait waiting(wait);
     // Opened for writing: a save may replace only what it may write, and NFS locks only such files.
     // Never blocking: a named pipe put in the file's place must not hang the save.
     constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -70,7 +54,7 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_
         }
         if (fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
             // A reader's lease (a file server's oplock or delegation) is being broken: its holder lets go shortly.
-            if (!waitOn()) Fail(what, path, Refusal::Locked);
+            if (!waiting.Continue(-1)) Fail(what, path, Refusal::Leased);
             continue;
         }
         if (fd < 0) Fail(what, path, errno);
@@ -86,38 +70,45 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_
         }
         // The file stays open while the lock is waited for: the check below then sees whether a save replaced it
         // meanwhile.
-        bool locked = true;
+        int machine = -1;
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            if (LocksUnsupported(error)) {
-                locked = false;
-                break;
-            }
             if (error == EINTR) continue;
-            if (error != EWOULDBLOCK || !waitOn()) {
-                ::close(fd);
-                if (error != EWOULDBLOCK) Fail(what, path, error);
-                Fail(what, path, Refusal::Locked);
+            if (error == EWOULDBLOCK && waiting.Continue(fd)) continue;
+            std::error_code failure(error, std::generic_category());
+            if (LocksUnsupported(error)) {
+                machine = TakeMachineLock(path, held, LOCK_EX, waiting, failure);
+                if (machine >= 0) break;
+            } else if (error == EWOULDBLOCK) {
+                failure = std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory());
             }
+            ::close(fd);
+            throw std::system_error(failure, what + " \"" + path + "\"");
         }
         // A save may have replaced the file while this copy waited: the lock then holds a file that nobody will
-        // read, and the file named now must be locked instead.
+        // read, and the file named now must be locked instead. That save was progress.
         struct stat named {};
-        if (locked && (::lstat(path.c_str(), &named) != 0 || !SameInode(held, named))) {
+        if (::lstat(path.c_str(), &named) != 0 || !SameInode(held, named)) {
+            ReleaseMachineLock(machine, held);
             ::close(fd);
+            waiting.Restart();
             continue;
         }
+        m_mark = std::make_unique<ProgressMark>(machine >= 0 ? machine : fd);
         try {
             RestoreInterrupted(fd, path);
         } catch (...) {
+            m_mark.reset();
+            ReleaseMachineLock(machine, held);
             ::close(fd);
             throw;
         }
         m_fd = fd;
+        m_machine = machine;
         m_made = made;
         m_held = held;
         const std::lock_guard guard(g_heldMutex);
-        g_held.emplace_back(held.st_dev, held.st_ino);
+        g_held.push_back(this);
         return;
     }
 }
@@ -127,7 +118,7 @@ FileLock::~FileLock()
     if (m_fd < 0) return;
     {
         const std::lock_guard guard(g_heldMutex);
-        g_held.erase(std::find(g_held.begin(), g_held.end(), std::make_pair(m_held.st_dev, m_held.st_ino)));
+        g_held.erase(std::find(g_held.begin(), g_held.end(), this));
     }
     struct stat held {};
     struct stat named {};
@@ -135,25 +126,42 @@ FileLock::~FileLock()
         SameInode(held, named)) {
         ::unlink(m_path.c_str());
     }
+    m_mark.reset();
     ::close(m_fd);
+    ReleaseMachineLock(m_machine, m_held);
 }
 
-int LockForReading(int fd)
+void FileLock::Advance() { m_mark->Advance(); }
+
+ReadLock::ReadLock(const std::string& path, int fd, std::chrono::milliseconds wait)
 {
-    struct stat file {};
-    if (::fstat(fd, &file) != 0) return errno;
-    if (HeldHere(file)) return 0;
-    // Generous: it waits only while other copies save, each in well under a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::minstd_rand random(static_cast<unsigned>(::getpid()));
+    if (::fstat(fd, &m_file) != 0) {
+        m_error = std::error_code(errno, std::generic_category());
+        return;
+    }
+    m_holder = HeldHere(m_file);
+    if (m_holder != nullptr) return;
+    LockWait waiting(wait);
     while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         const int error = errno;
-        if (LocksUnsupported(error)) return 0;
         if (error == EINTR) continue;
-        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
-        Nap(random);
+        if (error == EWOULDBLOCK && waiting.Continue(fd)) continue;
+        if (LocksUnsupported(error)) {
+            m_machine = TakeMachineLock(path, m_file, LOCK_SH, waiting, m_error);
+        } else if (error == EWOULDBLOCK) {
+            m_error = std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory());
+        } else {
+            m_error = std::error_code(error, std::generic_category());
+        }
+        return;
     }
-    return 0;
+}
+
+ReadLock::~ReadLock()
+{
+    ReleaseMachineLock(m_machine, m_file);
+    // The holder's own read of the file is a step of its save.
+    if (m_holder != nullptr) m_holder->Advance();
 }
 
 }  // namespace workbook

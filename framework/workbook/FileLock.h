@@ -3,20 +3,26 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace workbook {
 
+class ProgressMark;
+
 class FileLock {
 public:
-    // Longer than any save of a school year's file takes, so copies closing together take turns.
+    // How long a holder whose save shows no progress is waited for: longer than any step of a save of a school
+    // year's file takes.
     static constexpr std::chrono::milliseconds kWait{10000};
 
     // Waits for the lock of the regular file at path, making it empty when it is missing (readers take an empty
     // file for none), and puts back what a rewrite that died left beside it; throws std::system_error when the
-    // lock is not had or the file cannot be opened for writing. The wait ends after wait passes with no other
-    // copy's save changing the file. On a file system without locks the save goes on unlocked.
+    // lock is not had or the file cannot be opened for writing. A holder is waited for while its save makes
+    // progress and for wait without it, a file server's lease being given back for wait. On a file system without
+    // locks copies on this machine take turns through a lock of its own.
     explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kWait);
     // An empty file that this lock made and no save replaced is removed.
     ~FileLock();
@@ -25,17 +31,35 @@ public:
 
     // The locked file, open for writing.
     int Descriptor() const { return m_fd; }
+    // A step of the save made: copies waiting for the file wait on.
+    void Advance();
 
 private:
     std::string m_path;
     int m_fd = -1;
+    int m_machine = -1;  // the machine's own lock, where the file system gives none
     bool m_made = false;
     struct stat m_held {};
+    std::unique_ptr<ProgressMark> m_mark;
 };
 
-// Waits, up to a minute, for a shared lock on the regular file opened for reading as fd, while another copy saves
-// it; a file that a FileLock of this process holds needs none. Returns 0 or the error (EWOULDBLOCK when the wait
-// ran out).
-int LockForReading(int fd);
+// A shared lock on the regular file at path opened for reading as fd, waited for as FileLock waits while another
+// copy saves it; a file that a FileLock of this process holds needs none.
+class ReadLock {
+public:
+    ReadLock(const std::string& path, int fd, std::chrono::milliseconds wait = FileLock::kWait);
+    ~ReadLock();
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+    // Empty when the lock is had; else why not (another copy kept it, or the system's error).
+    const std::error_code& Error() const { return m_error; }
+
+private:
+    FileLock* m_holder = nullptr;
+    int m_machine = -1;
+    struct stat m_file {};
+    std::error_code m_error;
+};
 
 }  // namespace workbook

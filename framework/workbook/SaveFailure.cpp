@@ -17,6 +17,7 @@ public:
         case Refusal::Pipe: return "it is a named pipe, not a file";
         case Refusal::Socket: return "it is a socket, not a file";
         case Refusal::Locked: return "another copy of the program keeps it locked";
+        case Refusal::Leased: return "a file server keeps a lease on it and does not give it back";
         }
         return "refused";
     }

@@ -12,6 +12,7 @@ enum class Refusal {
     Pipe,        // ... by a named pipe
     Socket,      // ... by a socket
     Locked,      // another copy of the program kept the file locked for longer than a save may wait
+    Leased,      // a file server's lease on the file (an oplock, a delegation) was not given back in time
 };
 
 // Compared by name: the module and the program may each hold a copy of the category.

@@ -45,6 +45,7 @@ const wchar_t* FromRefusals(Refusal refusal)
     case Refusal::Pipe: return L"это канал, а не файл";
     case Refusal::Socket: return L"это сокет, а не файл";
     case Refusal::Locked: return L"файл занят копией программы";
+    case Refusal::Leased: return L"файл занят файловым сервером";
     }
     return nullptr;
 }

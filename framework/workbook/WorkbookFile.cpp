@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "framework/workbook/FileLock.h"
+#include "framework/workbook/LockWait.h"
 #include "framework/workbook/RewriteInPlace.h"
+#include "framework/workbook/SaveFailure.h"
 #include "framework/workbook/SaveTarget.h"
 
 namespace workbook {
@@ -42,32 +44,69 @@ int RenameKeepingTarget(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// The rest of a file read whole from the start.
+// Times the file open as fd is read again when it changed during a read, before it is called unreadable.
+constexpr int kReadAttempts = 20;
+
+// The whole file open as fd, with the stamp of the very bytes read: taken before the read and checked after it,
+// since a stamp taken after alone may describe an edit made during the read, which a save would then write over.
 ExistingFile ReadOpened(int fd)
 {
     ExistingFile file;
     file.state = ExistingFile::State::Unreadable;
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            file.bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            const std::optional<FileStamp> read = file.bytes.empty() ? std::nullopt : StampOf(fd);
-            if (file.bytes.empty()) {
-                file.state = ExistingFile::State::Absent;
-            } else if (!read) {
-                file.reason = std::strerror(errno);
-                file.bytes.clear();
-            } else {
-                file.state = ExistingFile::State::Read;
-                file.stamp = *read;
-            }
-            return file;
-        } else if (errno != EINTR) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const std::optional<FileStamp> before = StampOf(fd);
+        if (!before) {
             file.reason = std::strerror(errno);
-            file.bytes.clear();
             return file;
+        }
+        std::string bytes;
+        char buffer[65536];
+        while (true) {
+            const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+            if (got > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0) {
+                break;
+            } else if (errno != EINTR) {
+                file.reason = std::strerror(errno);
+                return file;
+            }
+        }
+        if (bytes.empty()) {
+            file.state = ExistingFile::State::Absent;
+            return file;
+        }
+        const std::optional<FileStamp> after = StampOf(fd);
+        if (!after) {
+            file.reason = std::strerror(errno);
+            return file;
+        }
+        if (*after == *before) {
+            file.state = ExistingFile::State::Read;
+            file.bytes = std::move(bytes);
+            file.stamp = *before;
+            return file;
+        }
+    }
+    file.reason = "it kept changing while it was read";
+    return file;
+}
+
+// Opens the file at path for reading. A writer's lease on it (a file server's exclusive oplock or write delegation)
+// refuses the open while it is broken: its holder writes back what it kept and lets go shortly.
+int OpenForReading(const std::string& path, std::string& reason)
+{
+    LockWait waiting(FileLock::kWait);
+    while (true) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EAGAIN) {
+            reason = std::strerror(errno);
+            return -1;
+        }
+        if (!waiting.Continue(-1)) {
+            reason = RefusalCategory().message(static_cast<int>(Refusal::Leased));
+            return -1;
         }
     }
 }
@@ -137,17 +176,15 @@ ExistingFile ReadExisting(const std::string& path)
             file.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
             return file;
         }
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            file.reason = std::strerror(errno);
-            return file;
-        }
+        const int fd = OpenForReading(path, file.reason);
+        if (fd < 0) return file;
         struct stat opened {};
-        int error = LockForReading(fd);
-        if (error == 0 && ::fstat(fd, &opened) != 0) error = errno;
-        if (error != 0) {
+        std::optional<ReadLock> reading(std::in_place, path, fd);
+        std::error_code error = reading->Error();
+        if (!error && ::fstat(fd, &opened) != 0) error = std::error_code(errno, std::generic_category());
+        if (error) {
             ::close(fd);
-            file.reason = std::strerror(error);
+            file.reason = error.message();
             return file;
         }
         // A save that replaced the file while this read waited for it: the file named now is the one to read.
@@ -168,6 +205,7 @@ ExistingFile ReadExisting(const std::string& path)
         if (interrupted.has_value() && !restored) {
             // A save died while rewriting the file: the lock puts its old content back.
             ::close(fd);
+            reading.reset();
             restored = true;
             try {
                 const FileLock lock(FinalTarget(path));

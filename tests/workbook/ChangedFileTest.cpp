@@ -3,16 +3,22 @@
 // where the file system keeps whole seconds; and a file of the same name elsewhere is never taken for it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "LoopFileSystem.h"
 #include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
+#include "support/Waiting.h"
 
 using wbtest::TempDir;
 using wbtest::Wide;
@@ -120,6 +126,67 @@ TEST(ChangedFile, AnOutsideEditInTheSecondOfTheReadIsSeenWhereTimesAreWholeSecon
         EXPECT_EQ(wbtest::Rows(file), (RowMap{{"Аня", {"a=2"}}, {"Боря", {"b=1"}}}));
     }
     EXPECT_TRUE(oneSecond) << "no try fell within one second";
+}
+
+// An outside edit made while a start reads a big file, in a part already read, is kept at the close: what the start
+// read is not taken for the file as edited.
+TEST(ChangedFile, AnEditDuringAStartsReadIsNotWrittenOverAtTheClose)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "holding a read midway (fanotify) takes root";
+    TempDir dir;
+    const auto file = dir / "stats.xls";
+    SaveRun(file, L"Аня", L"a");
+    {
+        IMWorkbook teacher(Wide(file), L"Ира");
+        wbtest::AddRows(teacher, L"i", 0, 2000);
+        teacher.Save(L"");
+    }
+    ASSERT_GT(fs::file_size(file), 2u * 65536) << "read in several parts";
+    const auto at = wbtest::ReadFile(file).find(">1</");  // Аня's, the first sheet's
+    ASSERT_NE(at, std::string::npos);
+
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_LARGEFILE);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, file.c_str()), 0);
+    // Each read of the file waits for an answer; before the second one the edit is made, and the file system's
+    // clock passes its time, so that nothing but the read itself can tell that the edit came during it.
+    std::atomic<bool> reading{true};
+    std::thread answering([&] {
+        int reads = 0;
+        while (reading) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0) continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t got = ::read(watch, buffer, sizeof buffer);
+            auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+                if (++reads == 2) {
+                    const int fd = ::open(file.c_str(), O_WRONLY);
+                    EXPECT_EQ(::pwrite(fd, "2", 1, static_cast<off_t>(at + 1)), 1);
+                    ::close(fd);
+                    struct stat edited {};
+                    ::stat(file.c_str(), &edited);
+                    EXPECT_TRUE(testing_support::WaitUntil([&] {
+                        timespec now {};
+                        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+                        return now.tv_sec > edited.st_ctim.tv_sec ||
+                               (now.tv_sec == edited.st_ctim.tv_sec && now.tv_nsec > edited.st_ctim.tv_nsec);
+                    }));
+                }
+                const fanotify_response answer{event->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(watch, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+                ::close(event->fd);
+            }
+        }
+    });
+    IMWorkbook book(Wide(file), L"Боря");
+    reading = false;
+    answering.join();
+    ::close(watch);
+    book.AddRow(L"b", L"1", L"Number");
+    book.Save(L"");
+    EXPECT_EQ(wbtest::Rows(file).at("Аня"), std::vector<std::string>{"a=2"});
+    EXPECT_EQ(wbtest::Rows(file).at("Боря"), std::vector<std::string>{"b=1"});
 }
 
 // A stick with a file of the statistics file's name, before the statistics file exists: a copy goes there, and the

@@ -1,25 +1,34 @@
 // The lock that lets one copy at a time save a file: never two holders, whether the file is there or made by the
-// lock, a waiter whose file a save replaced locks the file named now, a waiter waits on while other copies' saves
-// change the file, and nothing beside the file stands in the way.
+// lock, a waiter whose file a save replaced locks the file named now, a waiter waits on while the holder's save
+// makes progress and no longer, and nothing beside the file stands in the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <future>
+#include <optional>
+#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 
+#include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/WorkbookFile.h"
 #include "platform/text/Utf8.h"
+#include "support/CapturedStderr.h"
+#include "support/ScopedState.h"
+#include "support/Spawn.h"
 #include "support/Waiting.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +46,66 @@ bool KeptByAnother(const fs::path& file, std::chrono::milliseconds wait)
                e.code().category() == workbook::RefusalCategory();
     }
     return false;
+}
+
+// Another copy of the program holding the file's lock (LockHolder.cpp), from construction on; its save, after the
+// go, takes that many seconds without changing anything and then writes the content's bytes, when given.
+class OtherCopyHolding {
+public:
+    OtherCopyHolding(const fs::path& file, int seconds, const fs::path& content = {})
+    {
+        std::vector<std::string> argv = {IM_WORKBOOK_LOCK_HOLDER, file.string(), m_signals.Path().string(),
+                                         std::to_string(seconds)};
+        if (!content.empty()) argv.push_back(content.string());
+        m_pid = testing_support::Spawn(argv, {}, nullptr);
+        EXPECT_GT(m_pid, 0);
+        EXPECT_TRUE(testing_support::WaitUntil([&] { return fs::exists(m_signals / "ready") || Ended(); }));
+        EXPECT_TRUE(fs::exists(m_signals / "ready")) << "the other copy has no lock";
+    }
+    ~OtherCopyHolding()
+    {
+        if (m_pid <= 0 || m_status.has_value()) return;
+        ::kill(m_pid, SIGKILL);
+        Status();
+    }
+    OtherCopyHolding(const OtherCopyHolding&) = delete;
+    OtherCopyHolding& operator=(const OtherCopyHolding&) = delete;
+
+    void Go() { wbtest::WriteFile(m_signals / "go", "go"); }
+    // Waits for it to end: its exit status, or -1.
+    int Status()
+    {
+        int status = 0;
+        if (!m_status.has_value()) {
+            m_status = ::waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return *m_status;
+    }
+
+private:
+    bool Ended() const
+    {
+        siginfo_t ended{};
+        return ::waitid(P_PID, m_pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == m_pid;
+    }
+
+    wbtest::TempDir m_signals;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// The teacher's file, and beside it, in another folder, what another copy's save of it writes: Вера's rows too.
+fs::path TeachersFileAndASaveOfIt(const fs::path& file, const fs::path& elsewhere)
+{
+    IMWorkbook teacher(wbtest::Wide(file), L"Ира");
+    wbtest::AddRows(teacher, L"i", 0, 1);
+    teacher.Save(L"");
+    const fs::path saved = elsewhere / "saved.xls";
+    fs::copy_file(file, saved);
+    IMWorkbook other(wbtest::Wide(saved), L"Вера");
+    wbtest::AddRows(other, L"v", 0, 1);
+    other.Save(L"");
+    return saved;
 }
 
 }  // namespace
@@ -90,30 +159,35 @@ TEST(FileLock, AWaiterWhoseFileASaveReplacedLocksTheFileNamedNow)
     EXPECT_TRUE(waiter.get()) << "the waiter must not hold the replaced file while the third holds the file named now";
 }
 
-// Copies closing together on a big file take turns for longer than the wait in all: each save that changes the file
-// starts the wait again. A holder that changes nothing still makes the waiter give up.
-TEST(FileLock, AWaiterGivesUpOnlyAfterAWaitWithoutProgress)
+// Copies closing together on a big file take turns for longer than the wait in all: each step of the holder's save
+// starts the wait again. A holder that makes no progress is given up on, however often another program touches the
+// file meanwhile.
+TEST(FileLock, AWaiterGivesUpOnlyAfterAWaitWithoutTheHoldersProgress)
 {
     constexpr auto kWait = 500ms;
     for (const bool progress : {true, false}) {
-        SCOPED_TRACE(progress ? "the holders save" : "the holder is stuck");
+        SCOPED_TRACE(progress ? "the holder saves" : "the holder is stuck while another program touches the file");
         wbtest::TempDir dir;
         const auto file = dir / "stats.xls";
         wbtest::WriteFile(file, "rows");
         auto holder = std::make_unique<workbook::FileLock>(file.string());
         auto waiter = std::async(std::launch::async, [&] { return KeptByAnother(file, kWait); });
-        if (progress) {
-            // Saves, each well within the wait, for four waits in all.
-            const auto end = std::chrono::steady_clock::now() + 4 * kWait;
-            while (std::chrono::steady_clock::now() < end) {
+        // Four waits in all, each step well within one.
+        const auto end = std::chrono::steady_clock::now() + 4 * kWait;
+        while (std::chrono::steady_clock::now() < end) {
+            if (progress) {
+                holder->Advance();
+            } else {
                 std::ofstream(file, std::ios::app) << "row\n";
-                std::this_thread::sleep_for(kWait / 20);
             }
-            EXPECT_EQ(waiter.wait_for(0s), std::future_status::timeout) << "the waiter gave up while saves went on";
-            std::ofstream(file, std::ios::app) << "row\n";
+            std::this_thread::sleep_for(kWait / 20);
+        }
+        if (progress) {
+            EXPECT_EQ(waiter.wait_for(0s), std::future_status::timeout) << "the waiter gave up while the save went on";
             holder.reset();
             EXPECT_FALSE(waiter.get()) << "the waiter has its turn";
         } else {
+            EXPECT_EQ(waiter.wait_for(0s), std::future_status::ready) << "the touches kept the waiter waiting";
             EXPECT_TRUE(waiter.get());
         }
     }
@@ -182,5 +256,83 @@ TEST(FileLock, TwoCopiesMakingTheMissingFileAtOnceBothGetIt)
         const std::string its = other.get();
         ASSERT_EQ(mine + its, "") << "round " << round;
         ASSERT_FALSE(fs::exists(file));
+    }
+}
+
+// Another copy's save that takes seconds without a visible step is waited for by a start and by a close, as the
+// default wait allows, and each takes what that save wrote.
+TEST(FileLock, AStartAndACloseWaitForAnotherCopysLongSaveAndTakeWhatItWrote)
+{
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "a start" : "a close");
+        wbtest::TempDir dir;
+        wbtest::TempDir elsewhere;
+        const auto file = dir / "stats.xls";
+        const fs::path saved = TeachersFileAndASaveOfIt(file, elsewhere.Path());
+        IMWorkbook book(wbtest::Wide(file), L"Аня");
+        wbtest::AddRows(book, L"a", 0, 1);
+        OtherCopyHolding other(file, 3, saved);
+        other.Go();
+        const auto began = std::chrono::steady_clock::now();
+        if (start) {
+            const workbook::ExistingFile read = workbook::ReadExisting(file.string());
+            EXPECT_EQ(read.state, workbook::ExistingFile::State::Read) << read.reason;
+            EXPECT_TRUE(read.bytes == wbtest::ReadFile(saved)) << "the start read the other copy's save";
+        } else {
+            book.Save(L"");
+            EXPECT_EQ(WidenString(book), wbtest::Wide(file)) << "into the file itself";
+            EXPECT_EQ(wbtest::Rows(file), (std::map<std::string, std::vector<std::string>>{
+                                              {"Ира", {"i=0"}}, {"Вера", {"v=0"}}, {"Аня", {"a=0"}}}));
+        }
+        EXPECT_GT(std::chrono::steady_clock::now() - began, 2s) << "the other copy's save was waited for";
+        EXPECT_EQ(other.Status(), 0);
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    }
+}
+
+// Another copy stuck in its save while another program touches the file every moment: a start and a close give
+// up on it after the wait, and say what held the file.
+TEST(FileLock, AStuckHolderIsGivenUpOnAfterTheWaitHoweverOftenTheFileIsTouched)
+{
+    wbtest::TempDir dir;
+    wbtest::TempDir elsewhere;
+    fs::create_directory(dir / "here");
+    const testing_support::WorkingFolder here(dir / "here");
+    const auto file = dir / "stats.xls";
+    TeachersFileAndASaveOfIt(file, elsewhere.Path());
+    IMWorkbook book(wbtest::Wide(file), L"Аня");
+    wbtest::AddRows(book, L"a", 0, 1);
+    OtherCopyHolding other(file, 120);
+    other.Go();
+    std::atomic<bool> touching{true};
+    // For far longer than the wait, but not for ever: a waiter that takes touches for progress still ends.
+    std::thread toucher([&] {
+        const auto end = std::chrono::steady_clock::now() + 40s;
+        while (touching && std::chrono::steady_clock::now() < end) {
+            ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    const auto timed = [](auto&& what) {
+        const auto began = std::chrono::steady_clock::now();
+        what();
+        return std::chrono::steady_clock::now() - began;
+    };
+    workbook::ExistingFile read;
+    auto starting = std::async(std::launch::async, [&] { return timed([&] { read = workbook::ReadExisting(file.string()); }); });
+    const testing_support::CapturedStderr terminal;
+    const auto closing = timed([&] { book.Save(L""); });
+    const auto startTook = starting.get();
+    touching = false;
+    toucher.join();
+
+    const std::string held = "another copy of the program keeps it locked";
+    EXPECT_EQ(read.state, workbook::ExistingFile::State::Unreadable);
+    EXPECT_EQ(read.reason, held);
+    EXPECT_NE(terminal.Text().find(held), std::string::npos) << terminal.Text();
+    EXPECT_EQ(WidenString(book), wbtest::Wide(dir / "stats (2).xls"));
+    for (const auto took : {startTook, closing}) {
+        EXPECT_GT(took, 9s);
+        EXPECT_LT(took, 30s) << "the touches kept the wait going";
     }
 }

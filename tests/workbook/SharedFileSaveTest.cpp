@@ -14,7 +14,9 @@
 #include "SavingSupport.h"
 #include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
+#include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
+#include "framework/workbook/SaveReason.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "platform/text/Utf8.h"
 #include "support/Spawn.h"
@@ -100,6 +102,25 @@ std::vector<int> Count(int to)
     std::vector<int> numbers;
     for (int i = 0; i < to; ++i) numbers.push_back(i);
     return numbers;
+}
+
+// A client holding a lease on the file (LeaseHolder.cpp), a write lease when it writes content back; its pid, once
+// the lease is held (signals/ready is there) or the holder ended.
+pid_t HoldLease(const fs::path& file, const fs::path& signals, const fs::path& content = {})
+{
+    std::vector<std::string> argv = {IM_WORKBOOK_LEASE_HOLDER, file.string(), (signals / "ready").string()};
+    if (!content.empty()) argv.push_back(content.string());
+    const pid_t holder = testing_support::Spawn(argv, {}, nullptr);
+    EXPECT_GT(holder, 0);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(holder); }));
+    return holder;
+}
+
+// Waits for the holder to end; whether it was asked to give the lease back.
+bool AskedBack(pid_t holder)
+{
+    int status = 0;
+    return ::waitpid(holder, &status, 0) == holder && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -260,26 +281,113 @@ TEST(SharedFileSave, AReaderNeverSeesAFileHalfRewritten)
 }
 
 // A reader holds a lease on the file (as a file server does for a client); the save waits for it to be let go and
-// goes into the file itself.
-TEST(SharedFileSave, ASaveWaitsForAReadersLeaseToBeLetGo)
+// goes into the file itself. A wait that ends first ends the save, and the reason names the file server's lease,
+// not another copy of the program.
+TEST(SharedFileSave, ASaveWaitsForAReadersLeaseAndNamesItWhenItIsNotLetGoInTime)
+{
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime ? "let go within the wait" : "not let go within the wait");
+        TempDir dir;
+        TempDir signals;
+        const auto file = dir / "stats.xls";
+        IMWorkbook(Wide(file), L"Ира").Save(L"");
+        const pid_t holder = HoldLease(file, signals.Path());
+        ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
+
+        if (inTime) {
+            IMWorkbook book(Wide(file), L"Аня");
+            AddRows(book, L"a", 0, 1);
+            book.Save(L"");
+            EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
+            EXPECT_EQ(WidenString(book), Wide(file));
+            EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
+            EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+            continue;
+        }
+        std::string reason;
+        std::wstring teachers;
+        try {
+            // Shorter than the holder takes to let go.
+            const workbook::FileLock lock(file.string(), std::chrono::milliseconds(100));
+        } catch (const std::system_error& e) {
+            reason = e.what();
+            teachers = workbook::TeacherReason(e);
+        }
+        EXPECT_TRUE(AskedBack(holder));
+        EXPECT_NE(reason.find("a file server keeps a lease on it"), std::string::npos) << reason;
+        EXPECT_EQ(platform::ToUtf8(teachers), "файл занят файловым сервером");
+    }
+}
+
+// A client that changes the file holds a write lease on it (a file server's exclusive oplock or write delegation): a
+// start waits for it to write back what it kept and let go, and reads that.
+TEST(SharedFileSave, AStartWaitsForAWritersLeaseAndReadsWhatItWroteBack)
 {
     TempDir dir;
     TempDir signals;
     const auto file = dir / "stats.xls";
-    IMWorkbook(Wide(file), L"Ира").Save(L"");
-    const pid_t holder = testing_support::Spawn(
-        {IM_WORKBOOK_LEASE_HOLDER, file.string(), (signals / "ready").string()}, {}, nullptr);
-    ASSERT_GT(holder, 0);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(holder); }));
+    const auto written = signals / "written.xls";
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 0, 1);
+    teacher.Save(L"");
+    fs::copy_file(file, written);
+    IMWorkbook client(Wide(written), L"Вера");
+    AddRows(client, L"v", 0, 1);
+    client.Save(L"");
+    const pid_t holder = HoldLease(file, signals.Path(), written);
     ASSERT_TRUE(fs::exists(signals / "ready")) << "no lease";
 
     IMWorkbook book(Wide(file), L"Аня");
     AddRows(book, L"a", 0, 1);
     book.Save(L"");
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lease was never asked back";
-    EXPECT_EQ(WidenString(book), Wide(file));
-    EXPECT_EQ(Rows(file).at("Аня"), Expected("a", 0, 1));
-    EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    EXPECT_TRUE(AskedBack(holder)) << "the lease was never asked back";
+    EXPECT_EQ(WidenString(book), Wide(file)) << "the start read the file";
+    EXPECT_EQ(Rows(file), (std::map<std::string, std::vector<std::string>>{
+                              {"Ира", Expected("i", 0, 1)}, {"Вера", Expected("v", 0, 1)}, {"Аня", Expected("a", 0, 1)}}));
+}
+
+// On a file system that gives no locks (an NFS mount whose lock service cannot be reached) two copies on one
+// machine, of one account or of two that share the file, still take turns, so neither loses the other's rows, and
+// each says once that copies on other machines are not held off.
+TEST(SharedFileSave, CopiesOnAFileSystemWithoutLocksTakeTurnsThroughTheMachinesOwnLock)
+{
+    for (const bool twoAccounts : {false, true}) {
+        SCOPED_TRACE(twoAccounts ? "two accounts" : "one account");
+        if (twoAccounts && ::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+        TempDir dir;
+        fs::permissions(dir.Path(), fs::perms::all);
+        const auto file = dir / "stats.xls";
+        if (twoAccounts) MakeTeachersFile(file, 1);  // shared through its group
+        const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
+        std::vector<wbtest::Saver> savers;
+        for (const auto& [pupil, tag] : copies) {
+            std::vector<std::string> argv = {"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.Path().string()};
+            if (twoAccounts && savers.size() == 1) argv.insert(argv.end(), kAsPupil.begin(), kAsPupil.end());
+            argv.insert(argv.end(), {IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, "2"});
+            const fs::path output = dir.Path().string() + "." + tag + ".out";
+            savers.push_back({wbtest::SpawnToFiles(argv, output, output.string() + ".err"), output,
+                              output.string() + ".err"});
+        }
+        const std::string notice = "copies on other machines are not held off";
+        std::map<std::string, int> saved;
+        for (std::size_t i = 0; i < savers.size(); ++i) {
+            std::string errors;
+            const auto [status, printed] = Finish(savers[i], &errors);
+            ASSERT_EQ(status, 0) << printed << errors;
+            EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
+            saved[copies[i].second] = std::stoi(printed);
+            const auto once = errors.find(notice);
+            EXPECT_NE(once, std::string::npos) << errors;
+            EXPECT_EQ(errors.find(notice, once + 1), std::string::npos) << "said once: " << errors;
+        }
+        const auto rows = Rows(file);
+        for (const auto& [pupil, tag] : copies) {
+            EXPECT_GT(saved[tag], 1) << tag;
+            EXPECT_EQ(rows.at(pupil), Expected(tag, 0, saved[tag])) << "every row of " << tag;
+        }
+        if (twoAccounts) {
+            EXPECT_EQ(rows.at("Ира"), Expected("i", 0, 1));
+        }
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    }
 }
