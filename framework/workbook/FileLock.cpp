@@ -131,7 +131,7 @@ FileLock::~FileLock()
     ReleaseMachineLock(m_machine, m_held);
 }
 
-void FileLock::Advance() { m_mark->Advance(); }
+void FileLock::Advance() const { m_mark->Advance(); }
 
 ReadLock::ReadLock(const std::string& path, int fd, std::chrono::milliseconds wait)
 {

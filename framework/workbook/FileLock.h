@@ -32,7 +32,7 @@ public:
     // The locked file, open for writing.
     int Descriptor() const { return m_fd; }
     // A step of the save made: copies waiting for the file wait on.
-    void Advance();
+    void Advance() const;
 
 private:
     std::string m_path;

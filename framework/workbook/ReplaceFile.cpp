@@ -134,8 +134,11 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const Fil
             left -= static_cast<std::size_t>(written);
         }
     }
+    // Writing and flushing a school year's file to a slow stick can take seconds: waiting copies see it go on.
+    lock.Advance();
     bool inPlace = error == 0 && !TakesEverythingOf(fd, lock.Descriptor(), old);
     if (error == 0 && !inPlace && ::fsync(fd) != 0) error = errno;
+    lock.Advance();
     // Renamed while still open and locked, so no cleaner takes it for a dead save's. A folder with the sticky bit
     // refuses to let it take another account's file's place.
     if (error == 0 && !inPlace && ::rename(temporary.c_str(), path.c_str()) != 0) {
