@@ -14,7 +14,8 @@
 
 namespace {
 
-// Runs LibreOffice with its own profile and home, so that it neither reads nor changes the user's settings.
+// Runs LibreOffice with its own profile and home, so that it neither reads nor changes the user's settings, in a
+// UTF-8 locale: in the C locale it cannot name its output files after the sheets.
 void Convert(const wbtest::TempDir& dir, const std::string& filter, const std::vector<std::string>& files)
 {
     std::vector<std::string> argv = {"timeout", "300", "soffice",
@@ -22,7 +23,7 @@ void Convert(const wbtest::TempDir& dir, const std::string& filter, const std::v
                                      "--norestore", "--convert-to", filter, "--outdir", (dir / "out").string()};
     argv.insert(argv.end(), files.begin(), files.end());
     std::string log;
-    ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}}, &log), 0) << log;
+    ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}, {"LC_ALL", "C.UTF-8"}}, &log), 0) << log;
 }
 
 // The filter options ask for UTF-8, quoted text and one file per sheet, named "<file>-<sheet>.csv".
