@@ -74,7 +74,7 @@ protected:
     static ::testing::AssertionResult AddQueue(const std::string& name)
     {
         std::string output;
-        if (wbtest::Run({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-m",
+        if (wbtest::Run({wbtest::CupsAdmin("lpadmin"), "-p", name, "-E", "-v", "file:///dev/null", "-m",
                          "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"},
                         {}, &output) == 0) {
             return ::testing::AssertionSuccess();
@@ -144,7 +144,8 @@ TEST_F(PrinterDialog, WithNoPrinterTheListSaysSoAndPrintIsGreyed)
             cupsd.emplace();
             ASSERT_TRUE(cupsd->Started()) << cupsd->Failure();
             std::string output;
-            ASSERT_EQ(wbtest::Run({"lpadmin", "-x", wbtest::PrivateCupsd::kQueue}, {}, &output), 0) << output;
+            ASSERT_EQ(wbtest::Run({wbtest::CupsAdmin("lpadmin"), "-x", wbtest::PrivateCupsd::kQueue}, {}, &output), 0)
+                << output;
         } else {
             wbtest::UseNoCupsServer(dir);
         }
@@ -201,9 +202,9 @@ TEST_F(PrinterDialog, APrintoutThatCannotBeMadeKeepsThePanelOpenWithTheReason)
     std::optional<FontThatGoes> font;
     const Case cases[] = {
         {"made", [](auto&, auto*) {}, {"print", "closed"}, L"", ""},
-        {"refused", [&](auto&, auto*) { run({"cupsreject", queue}); }, {"print"},
+        {"refused", [&](auto&, auto*) { run({wbtest::CupsAdmin("cupsreject"), queue}); }, {"print"},
          L"Не напечатано: принтер не принял задание", failed},
-        {"queue gone", [&](auto&, auto*) { run({"lpadmin", "-x", queue}); }, {},
+        {"queue gone", [&](auto&, auto*) { run({wbtest::CupsAdmin("lpadmin"), "-x", queue}); }, {},
          L"Не напечатано: этого принтера больше нет", failed + "the print server has no such queue\n"},
         {"server stopped", [](wbtest::PrivateCupsd& cupsd, auto*) { cupsd.Stop(); }, {},
          L"Не напечатано: служба печати не отвечает", failed + "no print server answers\n"},
@@ -296,7 +297,7 @@ TEST_F(PrinterDialog, ADefaultPrinterWithALongNameIsStillSelected)
     ASSERT_GT(name.size(), 79u);
     ASSERT_TRUE(AddQueue(name));
     std::string output;
-    ASSERT_EQ(wbtest::Run({"lpadmin", "-d", name}, {}, &output), 0) << output;
+    ASSERT_EQ(wbtest::Run({wbtest::CupsAdmin("lpadmin"), "-d", name}, {}, &output), 0) << output;
     Open();
     const IMList::Item* selected = dialog->GetList()->GetSelected();
     ASSERT_NE(selected, nullptr);

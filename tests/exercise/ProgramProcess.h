@@ -209,10 +209,11 @@ public:
     const std::string& Display() const { return m_display; }
     Process& Server() { return *m_server; }
 
-    // Runs a shell command (xdotool, say) against this server; its exit code.
+    // Runs a shell command (xdotool, say) against this server; its exit code. The command reads the test's text,
+    // UTF-8, in a UTF-8 locale whatever the test's own: xdotool types nothing beyond ASCII in the C locale.
     int Shell(const std::string& command) const
     {
-        return std::system(("DISPLAY=" + m_display + " " + command + " >/dev/null 2>&1").c_str());
+        return std::system(("LC_ALL=C.UTF-8 DISPLAY=" + m_display + " " + command + " >/dev/null 2>&1").c_str());
     }
 
     // Waits until a visible window's title starts with the text; on failure, says how the program and the server

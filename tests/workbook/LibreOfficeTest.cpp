@@ -14,7 +14,8 @@
 
 namespace {
 
-// Runs LibreOffice with its own profile and home, so that it neither reads nor changes the user's settings.
+// Runs LibreOffice with its own profile and home, so that it neither reads nor changes the user's settings, in a
+// UTF-8 locale: in the C locale it cannot name its output files after the sheets.
 void Convert(const wbtest::TempDir& dir, const std::string& filter, const std::vector<std::string>& files)
 {
     std::vector<std::string> argv = {"timeout", "300", "soffice",

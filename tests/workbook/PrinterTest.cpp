@@ -265,7 +265,7 @@ TEST(Printers, NoServerAndNoQueuesAreToldApart)
     PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Started()) << cupsd.Failure();
     std::string output;
-    ASSERT_EQ(wbtest::Run({"lpadmin", "-x", PrivateCupsd::kQueue}, {}, &output), 0) << output;
+    ASSERT_EQ(wbtest::Run({wbtest::CupsAdmin("lpadmin"), "-x", PrivateCupsd::kQueue}, {}, &output), 0) << output;
     DWORD needed = 123;
     DWORD count = 5;
     SetLastError(ERROR_SUCCESS);
@@ -299,9 +299,9 @@ TEST(Printers, AJobThatCannotBeSentIsToldOnStandardErrorWithTheQueueAndWhy)
     const std::string line = "Printing to \"" + std::string(PrivateCupsd::kQueue) + "\" failed: ";
     const Case cases[] = {
         {"made", [](PrivateCupsd&) {}, std::nullopt, ""},
-        {"refused", [&](PrivateCupsd&) { run({"cupsreject", PrivateCupsd::kQueue}); },
+        {"refused", [&](PrivateCupsd&) { run({wbtest::CupsAdmin("cupsreject"), PrivateCupsd::kQueue}); },
          platform::PrintProblem::Refused, line},
-        {"queue gone", [&](PrivateCupsd&) { run({"lpadmin", "-x", PrivateCupsd::kQueue}); },
+        {"queue gone", [&](PrivateCupsd&) { run({wbtest::CupsAdmin("lpadmin"), "-x", PrivateCupsd::kQueue}); },
          platform::PrintProblem::QueueGone, line + "the print server has no such queue\n"},
         {"server stopped", [](PrivateCupsd& cupsd) { cupsd.Stop(); }, platform::PrintProblem::NoServer,
          line + "no print server answers\n"},

@@ -476,6 +476,8 @@ TEST(WorkbookSave, ACloseSaveThatCannotBeDoneSendsTheRowsBesideOrHereAndSaysWher
             EXPECT_EQ(Rows(savedTo).at("Боря"), Expected("b", 0, 1));
         }
         if (fs::exists(end)) {
+            // Readable again for the check: only root reads a file whose mode forbids it.
+            fs::permissions(end, fs::perms::owner_read, fs::perm_options::add);
             EXPECT_EQ(ReadFile(end), before) << "the file in the way is untouched";
         }
         EXPECT_NE(errors.find("this run's rows were saved to \"" + savedTo.string() + "\""), std::string::npos)

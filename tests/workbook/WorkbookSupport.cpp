@@ -3,14 +3,17 @@
 #include "platform/text/Utf8.h"
 
 #include <chrono>
-#include <cups/cups.h>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <regex>
 #include <signal.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -223,6 +226,7 @@ int Run(const std::vector<std::string>& argv, const testing_support::Environment
         ::close(pipeFds[0]);
     }
     int status = 0;
+    if (pid == 0 && output != nullptr) *output += argv.at(0) + " could not be started\n";
     if (pid == 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -243,6 +247,31 @@ void PointClientAt(const fs::path& socket, const fs::path& root)
 
 void UseNoCupsServer(const TempDir& dir) { PointClientAt(dir / "no-server.sock", dir.Path()); }
 
+namespace {
+
+bool Listening(const fs::path& socket)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return connected;
+}
+
+// The group of the account that runs the server, which administers it; empty when the group has no name.
+std::string OwnGroup()
+{
+    std::vector<char> buffer(16384);
+    group entry{};
+    group* found = nullptr;
+    if (::getgrgid_r(::getegid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+    return found->gr_name;
+}
+
+}  // namespace
+
 PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_temp.Path())
 {
     // Filters run as the lp user when cupsd runs as root: they must reach the spool and temporary folders.
@@ -251,6 +280,9 @@ PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_tem
     for (const char* sub : {"spool", "tmp", "cache", "state", "log"}) fs::create_directories(m_dir / sub);
     fs::permissions(m_dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
     const std::string d = m_dir.string();
+    // @SYSTEM, which may administer the server, holds only root's and the admin groups by default: a normal account
+    // could not add its own queue.
+    const std::string admins = OwnGroup();
     WriteFile(m_dir / "cupsd.conf", "Listen " + d + "/cups.sock\n"
                                      "Browsing No\n"
                                      "WebInterface No\n"
@@ -266,7 +298,8 @@ PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_tem
                                          "AccessLog " + d + "/log/access_log\n"
                                          "ErrorLog " + d + "/log/error_log\n"
                                          "PageLog " + d + "/log/page_log\n"
-                                         "FileDevice Yes\n");
+                                         "FileDevice Yes\n" +
+                                         (admins.empty() ? "" : "SystemGroup " + admins + "\n"));
     PointClientAt(m_dir / "cups.sock", m_dir);
 
     m_pid = SpawnInto({"/usr/sbin/cupsd", "-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"}, {}, -1);
@@ -275,27 +308,25 @@ PrivateCupsd::PrivateCupsd(const std::vector<std::string>& driver) : m_dir(m_tem
         m_failure = "cupsd could not be started";
         return;
     }
-    // The queue is made through the server itself, so a successful lpadmin also says that it is up.
-    std::vector<std::string> addQueue = {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf"};
-    addQueue.insert(addQueue.end(), driver.begin(), driver.end());
-    const auto deadline = std::chrono::steady_clock::now() + testing_support::kPatience;
-    int status = -1;
-    std::string output;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int exited = 0;
-        if (::waitpid(m_pid, &exited, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_failure = "cupsd exited: " + ReadFile(m_dir / "log" / "error_log");
-            return;
-        }
-        if (fs::exists(m_dir / "cups.sock")) {
-            output.clear();
-            status = Run(addQueue, {}, &output);
-            if (status == 0) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The queue is made through the server once it listens: a refusal then is final, never waited out.
+    const bool listening = testing_support::WaitUntil(
+        [&] {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = -1;
+            return m_pid < 0 || Listening(m_dir / "cups.sock");
+        },
+        testing_support::kPatience, std::chrono::milliseconds(20));
+    if (m_pid < 0) {
+        m_failure = "cupsd exited: " + ReadFile(m_dir / "log" / "error_log");
+        return;
     }
-    if (status != 0 || Run({"lpadmin", "-d", kQueue}, {}, &output) != 0) {
+    if (!listening) {
+        m_failure = "cupsd does not listen: " + ReadFile(m_dir / "log" / "error_log");
+        return;
+    }
+    std::vector<std::string> addQueue = {CupsAdmin("lpadmin"), "-p", kQueue, "-E", "-v", "file://" + d + "/out.pdf"};
+    addQueue.insert(addQueue.end(), driver.begin(), driver.end());
+    std::string output;
+    if (Run(addQueue, {}, &output) != 0 || Run({CupsAdmin("lpadmin"), "-d", kQueue}, {}, &output) != 0) {
         m_failure = "lpadmin failed: " + output + ReadFile(m_dir / "log" / "error_log");
         return;
     }

@@ -74,6 +74,9 @@ PdfText ReadPdf(const std::string& pdf);
 int Run(const std::vector<std::string>& argv, const testing_support::EnvironmentChanges& env = {},
         std::string* output = nullptr);
 
+// A CUPS administration tool (lpadmin, cupsreject) by its path: a normal account's PATH on Debian leaves out /usr/sbin.
+inline std::string CupsAdmin(const std::string& tool) { return "/usr/sbin/" + tool; }
+
 // A cupsd of the test's own, listening only on a unix socket in its own folder, with one PDF queue whose
 // output is a file. The process's CUPS_SERVER, CUPS_SERVERROOT and HOME point at it while it lives.
 class PrivateCupsd {
