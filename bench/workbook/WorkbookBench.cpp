@@ -54,4 +54,3 @@ BENCHMARK(BM_Load)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMil
 BENCHMARK(BM_Save)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveAfterAnotherCopy)->Arg(50)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SecondSave)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SecondSave)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
