@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "framework/workbook/FileBytes.h"
 #include "framework/workbook/FileLock.h"
 #include "framework/workbook/LockWait.h"
 #include "framework/workbook/RewriteInPlace.h"
@@ -60,17 +61,9 @@ ExistingFile ReadOpened(int fd)
             return file;
         }
         std::string bytes;
-        char buffer[65536];
-        while (true) {
-            const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-            if (got > 0) {
-                bytes.append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                file.reason = std::strerror(errno);
-                return file;
-            }
+        if (const int error = ReadWhole(fd, bytes); error != 0) {
+            file.reason = std::strerror(error);
+            return file;
         }
         if (bytes.empty()) {
             file.state = ExistingFile::State::Absent;

@@ -23,6 +23,7 @@
 #include "WorkbookSupport.h"
 #include "framework/workbook/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
+#include "framework/workbook/ReplaceFile.h"
 #include "framework/workbook/SaveFailure.h"
 #include "framework/workbook/WorkbookFile.h"
 #include "platform/text/Utf8.h"
@@ -191,6 +192,37 @@ TEST(FileLock, AWaiterGivesUpOnlyAfterAWaitWithoutTheHoldersProgress)
             EXPECT_TRUE(waiter.get());
         }
     }
+}
+
+// A save that writes a school year's file to a slow stick takes a while before its rename: the mark that waiting
+// copies watch moves meanwhile, on the file they hold open.
+TEST(FileLock, ASaveThatReplacesTheFileShowsItsProgressBeforeTheRename)
+{
+    const auto markSeen = [](int fd) -> std::optional<off_t> {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = off_t{1} << 40;
+        probe.l_len = off_t{1} << 30;
+        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return std::nullopt;
+        return probe.l_start;
+    };
+    wbtest::TempDir dir;
+    const auto file = dir / "stats.xls";
+    wbtest::WriteFile(file, "rows");
+    const int waiter = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(waiter, 0);
+    {
+        const workbook::FileLock lock(file.string());
+        const std::optional<off_t> before = markSeen(waiter);
+        ASSERT_TRUE(before.has_value()) << "the holder shows a mark";
+        workbook::ReplaceFile(file.string(), "new rows", lock);
+        const std::optional<off_t> after = markSeen(waiter);
+        EXPECT_TRUE(after.has_value());
+        EXPECT_NE(after, before) << "the mark stood still while the new file was written";
+    }
+    ::close(waiter);
+    EXPECT_EQ(wbtest::ReadFile(file), "new rows");
 }
 
 // Whatever others leave beside the file, where earlier versions kept their lock files, neither hangs a save nor
