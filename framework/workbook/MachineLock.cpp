@@ -1,5 +1,6 @@
 #include "framework/workbook/MachineLock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,17 +35,34 @@ std::string LockFileOf(const struct stat& file)
     return LockFolder() + name;
 }
 
+constexpr int kLockFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// A new lock file at name that every account may open: made under a name of its own and linked into place only
+// once it has its mode, since the account's umask would narrow it until then, and another account opening it in
+// that moment would be refused. -1 with EEXIST when another copy made it first.
+int MakeLockFile(const std::string& name)
+{
+    static std::atomic<unsigned> made{0};
+    const std::string draft = name + "." + std::to_string(::getpid()) + "." + std::to_string(made++);
+    const int fd = ::open(draft.c_str(), kLockFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return -1;
+    int error = ::fchmod(fd, 0666) == 0 && ::link(draft.c_str(), name.c_str()) == 0 ? 0 : errno;
+    ::unlink(draft.c_str());
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 // Opened for writing, as the progress mark needs. Never a link, a pipe or a device that someone put there; made
-// by O_EXCL alone, so that only a file this copy made is given to every account.
+// by this copy alone, so that only a file this copy made is given to every account.
 int OpenLockFile(const std::string& name)
 {
-    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     while (true) {
-        int fd = ::open(name.c_str(), kFlags);
+        int fd = ::open(name.c_str(), kLockFlags);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+            fd = MakeLockFile(name);
             if (fd < 0 && errno == EEXIST) continue;
-            if (fd >= 0) ::fchmod(fd, 0666);
         }
         if (fd < 0) return -1;
         struct stat info {};
