@@ -11,7 +11,7 @@
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "framework/dialogs/PrinterDialogModule.h"
 #include "framework/workbook/IMWorkbookInterface.h"
-#include "framework/workbook/SaveReason.h"
+#include "framework/workbook/safety/SaveReason.h"
 #include "platform/core/Notice.h"
 #include "platform/text/NameFold.h"
 #include "platform/text/Utf8.h"

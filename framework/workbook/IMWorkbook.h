@@ -10,7 +10,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/FileStamp.h"
 #include "platform/win/Gdi.h"
 
 XERCES_CPP_NAMESPACE_BEGIN

@@ -10,7 +10,7 @@
 
 #include "framework/workbook/IMWorkbook.h"
 #include "framework/workbook/IMWorkbookInterface.h"
-#include "framework/workbook/SaveTarget.h"
+#include "framework/workbook/safety/SaveTarget.h"
 #include "platform/text/Utf8.h"
 
 namespace {

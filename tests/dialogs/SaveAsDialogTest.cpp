@@ -18,8 +18,8 @@
 #include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
 #include "framework/edit/IMEditBar.h"
-#include "framework/workbook/SaveFailure.h"
-#include "framework/workbook/SaveReason.h"
+#include "framework/workbook/safety/SaveFailure.h"
+#include "framework/workbook/safety/SaveReason.h"
 #include "platform/text/Utf8.h"
 
 using namespace dialogs_testing;

@@ -13,7 +13,7 @@
 #include "SavingSupport.h"
 #include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
-#include "framework/workbook/FileLock.h"
+#include "framework/workbook/safety/FileLock.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/text/Utf8.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "framework/workbook/FileLock.h"
+#include "framework/workbook/safety/FileLock.h"
 
 int main(int argc, char** argv)
 {

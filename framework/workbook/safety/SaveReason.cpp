@@ -1,11 +1,11 @@
-#include "framework/workbook/SaveReason.h"
+#include "framework/workbook/safety/SaveReason.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
-#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/safety/SaveFailure.h"
 #include "platform/text/Utf8.h"
 
 namespace workbook {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/workbook/FileLock.h"
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/FileLock.h"
+#include "framework/workbook/safety/FileStamp.h"
 
 namespace workbook {
 

@@ -1,4 +1,4 @@
-#include "framework/workbook/MachineLock.h"
+#include "framework/workbook/safety/MachineLock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "framework/workbook/LockWait.h"
-#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/safety/LockWait.h"
+#include "framework/workbook/safety/SaveFailure.h"
 #include "platform/core/Notice.h"
 #include "platform/text/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "framework/workbook/FileAttributes.h"
+#include "framework/workbook/safety/FileAttributes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "framework/workbook/FileBytes.h"
+#include "framework/workbook/safety/FileBytes.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "framework/workbook/Leftover.h"
+#include "framework/workbook/safety/Leftover.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "framework/workbook/FileAttributes.h"
-#include "framework/workbook/FileBytes.h"
-#include "framework/workbook/SaveFailure.h"
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/FileAttributes.h"
+#include "framework/workbook/safety/FileBytes.h"
+#include "framework/workbook/safety/SaveFailure.h"
+#include "framework/workbook/safety/PathParts.h"
 
 namespace workbook {
 

@@ -1,4 +1,4 @@
-#include "framework/workbook/LockWait.h"
+#include "framework/workbook/safety/LockWait.h"
 
 #include <fcntl.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "framework/workbook/SaveTarget.h"
+#include "framework/workbook/safety/SaveTarget.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/workbook/SaveFailure.h"
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/SaveFailure.h"
+#include "framework/workbook/safety/PathParts.h"
 
 namespace workbook {
 

@@ -1,4 +1,4 @@
-#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/safety/SaveFailure.h"
 
 #include <cerrno>
 #include <sys/stat.h>

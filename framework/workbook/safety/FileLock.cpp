@@ -1,4 +1,4 @@
-#include "framework/workbook/FileLock.h"
+#include "framework/workbook/safety/FileLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +8,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/workbook/LockWait.h"
-#include "framework/workbook/MachineLock.h"
-#include "framework/workbook/RewriteInPlace.h"
-#include "framework/workbook/SaveFailure.h"
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/LockWait.h"
+#include "framework/workbook/safety/MachineLock.h"
+#include "framework/workbook/safety/RewriteInPlace.h"
+#include "framework/workbook/safety/SaveFailure.h"
+
 
 namespace workbook {
 

@@ -1,4 +1,4 @@
-#include "framework/workbook/ReplaceFile.h"
+#include "framework/workbook/safety/ReplaceFile.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/workbook/FileAttributes.h"
-#include "framework/workbook/RewriteInPlace.h"
-#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/safety/FileAttributes.h"
+#include "framework/workbook/safety/PathParts.h"
+#include "framework/workbook/safety/RewriteInPlace.h"
+#include "framework/workbook/safety/SaveFailure.h"
 
 namespace workbook {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/workbook/Leftover.h"
-#include "framework/workbook/WorkbookFile.h"
+#include "framework/workbook/safety/Leftover.h"
+#include "framework/workbook/safety/FileStamp.h"
 
 namespace workbook {
 

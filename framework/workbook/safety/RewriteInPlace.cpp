@@ -1,12 +1,12 @@
-#include "framework/workbook/RewriteInPlace.h"
+#include "framework/workbook/safety/RewriteInPlace.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/workbook/FileBytes.h"
-#include "framework/workbook/SaveFailure.h"
+#include "framework/workbook/safety/FileBytes.h"
+#include "framework/workbook/safety/SaveFailure.h"
 
 namespace workbook {
 
