@@ -141,8 +141,9 @@ long IMApp<T>::SaveStatisticsFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<
         return 0;
     }
     // Another file of that name (a second computer's, collected on one stick) is replaced only by a second Save
-    // on the same name.
-    if (*replaceAsked != name && m_workbook != nullptr && m_workbook->ReplacesAnotherFile(name)) {
+    // on the same name, while the question still stands (an edit of the name takes it away).
+    const bool answered = *replaceAsked == name && !dialog->GetMessage().empty();
+    if (!answered && m_workbook != nullptr && m_workbook->ReplacesAnotherFile(name)) {
         *replaceAsked = name;
         dialog->ShowMessage(workbook::ReplaceMessage());
         return 0;

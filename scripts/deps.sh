@@ -5,6 +5,8 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config libboost-dev libxerces-c-dev li
   libcups2-dev cups cups-client libx11-dev"
 TEST_PACKAGES="xvfb xdotool googletest libgtest-dev libxfixes-dev"
 TEST_PACKAGES="$TEST_PACKAGES cups-filters poppler-utils libreoffice-calc-nogui desktop-file-utils acl e2fsprogs"
+# Calc driven step by step through its Python bridge, under Debian's /usr/bin/python3.
+TEST_PACKAGES="$TEST_PACKAGES python3-uno"
 BENCH_PACKAGES="libbenchmark-dev"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

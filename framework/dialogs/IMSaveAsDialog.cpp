@@ -18,6 +18,8 @@ IMSaveAsDialog::IMSaveAsDialog(IMDialogBase<IMEmptyView>* parent) : IMDialogBase
     m_okButton = AddButton(30, 79, L"SaveAsButton", L"SaveAsButton", L"SaveAsButtonNuv", L"SaveAsButtonKlick", 0);
     m_closeButton = AddButton(221, 79, L"CloseButton", L"CloseButton", L"CloseButtonNuv", L"CloseButtonKlick", 0);
     m_closeButton->ConnectClick(boost::bind(&IMControl::Close, this));
+    m_okButton->ConnectClick(boost::bind(&IMSaveAsDialog::OnOkClick, this, boost::placeholders::_1));
+    m_editBar->GetEdit()->ConnectKey(boost::bind(&IMSaveAsDialog::OnNameEdited, this));
 }
 
 IMSaveAsDialog::~IMSaveAsDialog() = default;
@@ -29,6 +31,7 @@ void IMSaveAsDialog::SetFileName(std::wstring name)
     edit->SetCaretPos(static_cast<int>(name.size()));
     edit->UpdateCaret();
     m_editBar->ScrollToCaret();
+    OnNameEdited();
 }
 
 std::wstring IMSaveAsDialog::GetFileName() const
@@ -38,12 +41,29 @@ std::wstring IMSaveAsDialog::GetFileName() const
 
 IMConnection IMSaveAsDialog::ConnectOk(const IMMouseSignal::slot_type& slot)
 {
-    return m_okButton->ConnectClick(slot);
+    return m_onOk.connect(slot);
+}
+
+long IMSaveAsDialog::OnOkClick(const IMMouseEvent& e)
+{
+    // Measured from the press before, answered or not, so that a third quick press is no answer either.
+    const DWORD now = timeGetTime();
+    const bool samePress = m_lastOkPress.has_value() && now - *m_lastOkPress <= GetDoubleClickTime();
+    m_lastOkPress = now;
+    if (!samePress) IMEmit(m_onOk, e);
+    return 0;
+}
+
+long IMSaveAsDialog::OnNameEdited()
+{
+    if (!GetMessage().empty() && GetFileName() != m_messageName) ShowMessage(L"");
+    return 0;
 }
 
 void IMSaveAsDialog::ShowMessage(const std::wstring& text)
 {
     // The room between the name's bar and the buttons, as wide as the bar.
+    m_messageName = GetFileName();
     const RECT bar = m_editBar->GetRect();
     im_dialogs::ShowMessage(this, &m_message, RECT{bar.left, bar.bottom, bar.right, m_okButton->GetRect().top}, text);
 }

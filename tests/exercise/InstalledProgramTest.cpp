@@ -68,8 +68,9 @@ TEST(InstalledProgram, LaysOutItsFilesForTheDesktopAndHoldsNoPathOfTheBuild)
                              "\nCategories=Education;"}) {
         EXPECT_TRUE(Contains(entry, line)) << line << " in\n" << entry;
     }
-    // Menus may leave out an entry that the validator faults; its hints are advice only. It reports on standard
-    // output, which Process discards, so the shell turns that to the standard error the test reads.
+    // Menus may leave out an entry that the validator faults, and show an entry twice where its hint says so (two
+    // main categories). It reports on standard output, which Process discards, so the shell turns that to the
+    // standard error the test reads.
     {
         const fs::path report = installed.prefix / "validator.txt";
         Process validator({"/bin/sh", "-c", "exec desktop-file-validate \"$0\" 1>&2", entryPath.string()}, {},
@@ -78,7 +79,7 @@ TEST(InstalledProgram, LaysOutItsFilesForTheDesktopAndHoldsNoPathOfTheBuild)
         ASSERT_TRUE(status) << validator.Describe();
         const std::string said = wbtest::ReadFile(report);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << validator.Describe();
-        EXPECT_FALSE(Contains(said, "error:") || Contains(said, "warning:")) << said;
+        EXPECT_FALSE(Contains(said, "error:") || Contains(said, "warning:") || Contains(said, "hint:")) << said;
     }
     // A PNG whose header says 32 by 32, in the theme folder of that size.
     const std::string icon = wbtest::ReadFile(installed.prefix / "share/icons/hicolor/32x32/apps/dotdrawing.png");

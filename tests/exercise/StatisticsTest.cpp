@@ -2,6 +2,7 @@
 // and the workbook and printing libraries loaded only when they are needed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
@@ -15,10 +16,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 #include "ProgramFixture.h"
 #include "framework/controls/IMButtonBase.h"
 #include "framework/dialogs/IMSaveAsDialog.h"
+#include "framework/edit/IMEditBar.h"
 #include "framework/workbook/IMWorkbookInterface.h"
 #include "platform/core/DebugLog.h"
 #include "platform/text/Utf8.h"
@@ -158,6 +161,15 @@ protected:
         std::sort(buttons.begin(), buttons.end(),
                   [](auto* a, auto* b) { return a->GetRect().left < b->GetRect().left; });
         return buttons;
+    }
+    // The finish screen's Save As opened and the name filled in; null when no panel opened.
+    IMSaveAsDialog* OpenSaveAs(const fs::path& name)
+    {
+        EXPECT_FALSE(ClickFinish(kSaveAs));
+        if (Dialogs().size() != 1u) return nullptr;
+        auto* dialog = static_cast<IMSaveAsDialog*>(Dialogs()[0]);
+        dialog->SetFileName(platform::FromUtf8(name.string()));
+        return dialog;
     }
     static std::vector<wbtest::Sheet> Sheets(const fs::path& file)
     {
@@ -529,6 +541,15 @@ TEST_F(StatisticsTest, SaveAsOntoAnotherExistingFileReplacesItOnlyAtASecondSaveO
     EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его");
     EXPECT_EQ(wbtest::ReadFile(stick), "the first computer's pupils");
 
+    // A typed name that links to another file is that file: the first Save asks, and the link stays a link.
+    const fs::path linkToOther = Data() / "link-to-other.xls";
+    fs::create_symlink(other, linkToOther);
+    save(linkToOther);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его");
+    EXPECT_EQ(wbtest::ReadFile(other), "another file");
+    EXPECT_TRUE(fs::is_symlink(linkToOther));
+
     // Another name starts again, and so does coming back to the first one.
     save(other);
     ASSERT_EQ(Dialogs().size(), 1u);
@@ -557,6 +578,107 @@ TEST_F(StatisticsTest, SaveAsOntoAnotherExistingFileReplacesItOnlyAtASecondSaveO
         EXPECT_TRUE(fs::is_symlink(link));
         ExpectWholeRun(Sheets(StatisticsFile()).at(0).rows);
     }
+}
+
+// An unsure hand double-clicks Save: the presses, however quick, are one press, so the question is on the screen
+// before any Save answers it.
+TEST_F(StatisticsTest, PressesOnSaveCloserThanADoubleClickNeverReplaceAnotherFile)
+{
+    const fs::path stick = Data() / "stick.xls";
+    wbtest::WriteFile(stick, "the first computer's pupils");
+    struct Case {
+        const char* name;
+        std::vector<int> gaps;  // milliseconds from one press to the next
+        int drift;              // pixels the later presses land away from the first
+    };
+    const Case cases[] = {
+        {"80 ms", {80}, 0},
+        {"150 ms", {150}, 0},
+        {"250 ms", {250}, 0},
+        {"400 ms", {400}, 0},
+        {"450 ms", {450}, 0},
+        {"500 ms", {500}, 0},
+        {"three presses 400 ms apart", {400, 400}, 0},
+        {"250 ms, too far apart for the system's double click", {250}, 6},
+    };
+    RunThePictures();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMSaveAsDialog* dialog = OpenSaveAs(stick);
+        ASSERT_NE(dialog, nullptr);
+        const POINT save = Centre(Buttons(dialog)[0]);
+        EXPECT_FALSE(Click(save));
+        for (const int gap : c.gaps) {
+            backend->AdvanceMillis(gap);
+            const POINT at{save.x + c.drift, save.y};
+            backend->MouseMove(at.x, at.y);
+            backend->ButtonDown(platform::MouseButton::Left, at.x, at.y);
+            backend->ButtonUp(platform::MouseButton::Left, at.x, at.y);
+            EXPECT_FALSE(Settle());
+        }
+        ASSERT_EQ(Dialogs().size(), 1u) << "the panel stays open";
+        EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его");
+        EXPECT_EQ(wbtest::ReadFile(stick), "the first computer's pupils");
+        EXPECT_FALSE(Click(Centre(Buttons(dialog)[1])));
+        ASSERT_TRUE(Dialogs().empty());
+    }
+
+    // A Save pressed after the question was there to be read replaces the file.
+    IMSaveAsDialog* dialog = OpenSaveAs(stick);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_FALSE(Click(Centre(Buttons(dialog)[0])));
+    EXPECT_TRUE(Dialogs().empty());
+    ExpectWholeRun(Sheets(stick).at(0).rows);
+}
+
+// The question speaks of the name it was asked about: typing takes its red line away, and a name typed back to the
+// same file is asked about again.
+TEST_F(StatisticsTest, EditingTheNameTakesTheQuestionAwayAndTheSameNameTypedBackAsksAgain)
+{
+    const fs::path stick = Data() / "stick.xls";
+    wbtest::WriteFile(stick, "the first computer's pupils");
+    RunThePictures();
+    IMSaveAsDialog* dialog = OpenSaveAs(stick);
+    ASSERT_NE(dialog, nullptr);
+    const POINT save = Centre(Buttons(dialog)[0]);
+    // The room between the name and the buttons, in window coordinates, where the red line stands.
+    const RECT panel = dialog->GetRect();
+    const RECT bar = dialog->GetEditBar()->GetRect();
+    const RECT room{panel.left + bar.left, panel.top + bar.bottom, panel.left + bar.right,
+                    panel.top + dialog->GetOkButton()->GetRect().top};
+    const auto redPixels = [&] {
+        int red = 0;
+        for (LONG y = room.top; y < room.bottom; ++y) {
+            for (LONG x = room.left; x < room.right; ++x) {
+                const std::uint32_t p = backend->PixelAt(x, y);
+                if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80) ++red;
+            }
+        }
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    EXPECT_FALSE(Click(save));
+    EXPECT_GT(redPixels(), 0) << "the question is shown";
+
+    backend->Text(U"x");
+    Settle();
+    EXPECT_EQ(dialog->GetFileName(), platform::FromUtf8(stick.string() + "x"));
+    EXPECT_EQ(dialog->GetMessage(), L"");
+    EXPECT_EQ(redPixels(), 0) << "the question went with the name it was asked about";
+    Key(VK_BACK);
+    EXPECT_EQ(dialog->GetFileName(), platform::FromUtf8(stick.string()));
+    EXPECT_EQ(redPixels(), 0);
+
+    EXPECT_FALSE(Click(save));
+    ASSERT_EQ(Dialogs().size(), 1u) << "the name typed back is asked about again";
+    EXPECT_EQ(dialog->GetMessage(), L"Не сохранено: такой файл уже есть; нажмите ещё раз, чтобы заменить его");
+    EXPECT_GT(redPixels(), 0);
+    EXPECT_EQ(wbtest::ReadFile(stick), "the first computer's pupils");
+    EXPECT_FALSE(Click(save));
+    EXPECT_TRUE(Dialogs().empty());
+    ExpectWholeRun(Sheets(stick).at(0).rows);
 }
 
 TEST_F(StatisticsTest, ASaveAsThatFailsKeepsThePanelOpenWithTheReasonAndWritesNothing)

@@ -3,8 +3,12 @@
 // is a workbook that the program reads and adds to.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ExcelWorkbook.h"
 #include "WorkbookSupport.h"
@@ -251,5 +255,80 @@ TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesid
             << log;
         EXPECT_NE(log.find("go to \"" + beside.string() + "\""), std::string::npos) << log;
         EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+    }
+}
+
+// README's way back from a statistics file that Calc saved in another format, step by step in Calc (through its
+// Python UNO bridge): each pupil's rows pasted as values into "(2)", which is then saved as Excel 2003 XML under the
+// statistics file's name. The result is a statistics file that the program reads and continues, with every row.
+TEST(LibreOffice, TheWayBackFromAFileKeptInAnotherFormatGivesAStatisticsFileTheProgramContinues)
+{
+    wbtest::TempDir dir;
+    const auto programs = dir / "stats.xls";
+    const auto addRow = [](const std::filesystem::path& file, const wchar_t* pupil, const wchar_t* caption,
+                           const wchar_t* value, const wchar_t* type) {
+        IMWorkbook book(wbtest::Wide(file), pupil);
+        book.AddRow(caption, value, type);
+        book.Save(L"");
+    };
+    const wchar_t* const kStart = L"Время начала работы с упражнением";
+    const wchar_t* const kTime = L"Общее время работы с упражнением. с.";
+    addRow(programs, L"Иван", kStart, L"07-March-2024 09:05", L"String");
+    addRow(programs, L"Мария", kTime, L"42", L"Number");
+    struct Case {
+        const char* filter;
+        const char* converted;
+        const char* pupil;  // whose sheet a CSV file holds
+    };
+    const Case cases[] = {
+        {"xls:MS Excel 97", "stats.xls", ""},
+        {"xlsx:Calc MS Excel 2007 XML", "stats.xlsx", ""},
+        {"ods", "stats.ods", ""},
+        {"fods", "stats.fods", ""},
+        {"html:HTML (StarCalc)", "stats.html", ""},
+        {"csv:Text - txt - csv (StarCalc):44,34,76,1", "stats.csv", "Иван"},
+    };
+    std::vector<std::string> argv = {"timeout", "600", "/usr/bin/python3", IM_CALC_WAY_BACK,
+                                     (dir / "profile").string()};
+    std::vector<std::filesystem::path> files;
+    for (const Case& c : cases) {
+        Convert(dir, c.filter, {programs.string()});
+        const auto place = dir / (std::string("from ") + c.converted);
+        std::filesystem::create_directory(place);
+        files.push_back(place / "stats.xls");
+        std::filesystem::rename(dir / "out" / c.converted, files.back());
+        // The rows of the runs after the teacher's save, which went beside the file.
+        const auto second = place / "stats (2).xls";
+        addRow(second, L"Иван", kStart, L"08-March-2024 10:00", L"String");
+        addRow(second, L"Пётр", kTime, L"57", L"Number");
+        argv.push_back(files.back().string() + "|" + second.string() + (*c.pupil ? "|" : "") + c.pupil);
+    }
+    std::string log;
+    ASSERT_EQ(wbtest::Run(argv, {{"HOME", dir.Path().string()}, {"LC_ALL", "C.UTF-8"}}, &log), 0) << log;
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(wbtest::FilesIn(files[i].parent_path()), std::vector<std::string>{"stats.xls"});
+        platform::DebugLog::Instance().Clear();
+        addRow(files[i], L"Иван", kTime, L"61", L"Number");
+        EXPECT_EQ(platform::DebugLog::Instance().Text(), L"") << "the next run writes into the statistics file";
+        EXPECT_EQ(wbtest::FilesIn(files[i].parent_path()), std::vector<std::string>{"stats.xls"});
+
+        std::filesystem::remove_all(dir / "out");
+        Convert(dir, kCsvPerSheet, {files[i].string()});
+        const bool oneSheetKept = *c.pupil != '\0';
+        const std::vector<std::string> sheets =
+            oneSheetKept ? std::vector<std::string>{"stats-Иван.csv", "stats-Пётр.csv"}
+                         : std::vector<std::string>{"stats-Иван.csv", "stats-Мария.csv", "stats-Пётр.csv"};
+        EXPECT_EQ(wbtest::FilesIn(dir / "out"), sheets);
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Иван.csv"),
+                  "Время начала работы с упражнением,07-March-2024 09:05\n"
+                  "Время начала работы с упражнением,08-March-2024 10:00\n"
+                  "Общее время работы с упражнением. с.,61\n");
+        EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Пётр.csv"), "Общее время работы с упражнением. с.,57\n");
+        if (!oneSheetKept) {
+            EXPECT_EQ(wbtest::ReadFile(dir / "out" / "stats-Мария.csv"), "Общее время работы с упражнением. с.,42\n");
+        }
     }
 }
