@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,9 +220,7 @@ TEST(Leftover, OneWithNothingToPutBackGoesAtTheNextLock)
         const fs::path file = dir / "stats.xls";
         IMWorkbook(Wide(file), L"Ира").Save(L"");
         const std::string content = ReadFile(file);
-        std::ostringstream name;
-        name << ".~wb" << std::hex << Inode(file) << ".old";
-        wbtest::WriteFile(dir / name.str(), leftover);
+        wbtest::WriteFile(dir / ".~wb.stats.xls.old", leftover);
         { const workbook::FileLock lock(file.string()); }
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
         EXPECT_TRUE(ReadFile(file) == content);

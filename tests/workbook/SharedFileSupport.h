@@ -1,6 +1,6 @@
 // Helpers of the tests of a statistics file shared between accounts: the teacher's file, the accounts, and a copy
 // of the program killed while its save writes over the file in place, so that the old content it keeps beside the
-// file (".~wb<number>.old", its leftover) stays there as a kill or a crash leaves it.
+// file (".~wb.<name>.old", its leftover) stays there as a kill or a crash leaves it.
 #pragma once
 
 #include <csignal>
