@@ -73,6 +73,21 @@ inline void KillWhileRewriting(const std::vector<std::string>& prefix, const std
     Finish(saver);
 }
 
+// Kills the saves of the file (holding old) under prefix until one leaves its leftover beside the file.
+inline testing::AssertionResult KilledWithALeftover(const std::vector<std::string>& prefix,
+                                                    const std::filesystem::path& file, const std::string& old)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        WriteFile(file, old);
+        KillWhileRewriting(prefix, file, "Аня");
+        const auto leftovers = Leftovers(file.parent_path());
+        if (!leftovers.empty() && std::filesystem::file_size(leftovers.front()) > 0) {
+            return testing::AssertionSuccess();
+        }
+    }
+    return testing::AssertionFailure() << "no kill came while the file was written";
+}
+
 // The file cut short where a crash can cut it, at a block, halfway through the old content.
 inline void CutHalfway(const std::filesystem::path& file, std::size_t oldSize)
 {
