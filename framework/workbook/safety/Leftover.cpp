@@ -346,6 +346,9 @@ struct Candidate {
     struct stat info {};
     int error = 0;       // why it cannot be read: it was not opened
     bool byName = true;  // found by the file's name, not through its pointer
+    // Pointed to in a folder where the file has no name any more (that name went after a rewrite died): acted on
+    // only where its record names the file itself, else left as it is.
+    bool stray = false;
 };
 
 // What is at name, taken for a leftover of the file open as fd (described by file) only where this program may
@@ -389,9 +392,12 @@ std::optional<Candidate> Find(int fd, const std::string& path, const struct stat
     const ssize_t got = ::fgetxattr(fd, kPointer, name.data(), name.size());
     if (got <= 0) return std::nullopt;
     name.resize(static_cast<std::size_t>(got));
-    if (name == UsualName(path) || !NamedForFile(name, file)) return std::nullopt;
+    if (name == UsualName(path) || !PartsOfLeaf(PartsOf(name).name).has_value()) return std::nullopt;
+    const bool stray = !NamedForFile(name, file);
     auto pointed = Own(name, fd, file);
-    if (pointed.has_value()) pointed->byName = false;
+    if (!pointed.has_value() || (stray && pointed->error != 0)) return std::nullopt;
+    pointed->byName = false;
+    pointed->stray = stray;
     return pointed;
 }
 
@@ -458,6 +464,7 @@ void SweepOrphans(const PathParts& place)
 struct Verdict {
     std::optional<std::string> content;  // what the file holds once its leftover is settled
     bool restore = false;                // whether that is the old content, to be put back
+    bool settled = true;                 // whether the leftover is done with, to be cleared
 };
 
 // The leftover judged against the file open as fd; nothing when it is not this file's, or has nothing to put back.
@@ -468,7 +475,8 @@ Verdict Judge(const Candidate& leftover, int fd, const std::string& path, const 
     const auto size = static_cast<std::uint64_t>(leftover.info.st_size);
     const std::optional<Record> record = Sealed(leftover.fd.Get(), size, error);
     if (error != 0) Fail(what, path, error);
-    if (!record.has_value() || !SameFile(record->file, IdentityOf(fd), leftover.byName)) return {};
+    const Verdict none{std::nullopt, false, !leftover.stray};
+    if (!record.has_value() || !SameFile(record->file, IdentityOf(fd), leftover.byName)) return none;
     // Read through a descriptor of its own: the lock's is open for writing only.
     std::string now;
     const Descriptor readFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -481,14 +489,14 @@ Verdict Judge(const Candidate& leftover, int fd, const std::string& path, const 
     if (error != 0) Fail("Cannot read", path, error);
     std::string old;
     if ((error = ReadAt(leftover.fd.Get(), 0, record->oldSize, old)) != 0) Fail(what, path, error);
-    if (Checksum(old) != record->oldChecksum) return {};
+    if (Checksum(old) != record->oldChecksum) return none;
     switch (Compare(now, old, *record)) {
-    case Found::Old: return {std::move(old), false};
-    case Found::Cut: return {std::move(old), true};
-    case Found::New: return {std::move(now), false};
+    case Found::Old: return {std::move(old), false, true};
+    case Found::Cut: return {std::move(old), true, true};
+    case Found::New: return {std::move(now), false, true};
     case Found::Another: break;
     }
-    return {};
+    return none;
 }
 
 // A number for a leftover beside something else at the usual name: not one that another account can guess.
@@ -622,7 +630,7 @@ void RestoreInterrupted(int fd, const std::string& path, const std::function<voi
     if (verdict.restore) {
         if (const int error = Overwrite(fd, {*verdict.content}, step); error != 0) Fail(what, path, error);
     }
-    Dispose(leftover->name, leftover->info);
+    if (verdict.settled) Dispose(leftover->name, leftover->info);
     (void)::fremovexattr(fd, kPointer);
 }
 
