@@ -116,7 +116,7 @@ TEST_F(ClassFolder, WhatAnotherAccountPlantsIsLeftAsItIsAndTheSaveGoesIntoTheFil
          true},
         {"a file open to everyone, of an account that may not read the file",
          [](const fs::path& file) {
-             wbtest::WriteFile(UsualLeftover(file), "");
+             wbtest::WriteFile(UsualLeftover(file), "the stranger's own notes\n");
              wbtest::Own(UsualLeftover(file), kStranger, 0666);
              return UsualLeftover(file);
          }},
