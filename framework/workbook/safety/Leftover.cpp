@@ -383,9 +383,10 @@ std::optional<Candidate> Own(const std::string& name, int fd, const struct stat&
 // The leftover of the file at path, open as fd (described by file): at the usual name beside it, or where the file
 // points to. A start looks no further than the usual name for a file of one name with nothing there (one failed
 // lstat); the lock (always) follows the pointer, so that a file cut short whose other name went is put back too.
-std::optional<Candidate> Find(int fd, const std::string& path, const struct stat& file, bool always)
+// present: whether anything is at the usual name.
+std::optional<Candidate> Find(int fd, const std::string& path, const struct stat& file, bool always,
+                              bool& present)
 {
-    bool present = false;
     if (auto usual = Own(UsualName(path), fd, file, &present)) return usual;
     if (!always && !present && file.st_nlink < 2) return std::nullopt;
     std::string name(4096, '\0');
@@ -502,7 +503,7 @@ Verdict Judge(const Candidate& leftover, int fd, const std::string& path, const 
 // A number for a leftover beside something else at the usual name: not one that another account can guess.
 std::uint64_t UnusualNumber()
 {
-    static std::mt19937_64 random(std::random_device{}());
+    thread_local std::mt19937_64 random(std::random_device{}());
     return 2 + random() % 1000000000;
 }
 
@@ -596,7 +597,8 @@ std::optional<std::string> InterruptedContent(int fd, const std::string& path)
     const std::string what = "Cannot read the old content beside";
     struct stat file {};
     if (::fstat(fd, &file) != 0) return std::nullopt;
-    const std::optional<Candidate> leftover = Find(fd, path, file, false);
+    bool present = false;
+    const std::optional<Candidate> leftover = Find(fd, path, file, false, present);
     if (!leftover.has_value()) return std::nullopt;
     if (leftover->error != 0) {
         if (Predates(leftover->info, fd)) return std::nullopt;
@@ -611,13 +613,16 @@ void RestoreInterrupted(int fd, const std::string& path, const std::function<voi
     struct stat file {};
     if (::fstat(fd, &file) != 0) return;
     SweepOrphans(PartsOf(path));
-    const std::optional<Candidate> leftover = Find(fd, path, file, true);
+    bool present = false;
+    const std::optional<Candidate> leftover = Find(fd, path, file, true, present);
     if (!leftover.has_value()) {
         // One of this account's, older than the file: its file went (deleted, replaced), and this one is not
         // among those that may write the new one.
         struct stat info {};
         const std::string usual = UsualName(path);
-        if (::lstat(usual.c_str(), &info) == 0 && MayClear(info) && Predates(info, fd)) Dispose(usual, info);
+        if (present && ::lstat(usual.c_str(), &info) == 0 && MayClear(info) && Predates(info, fd)) {
+            Dispose(usual, info);
+        }
         return;
     }
     if (leftover->error != 0) {
