@@ -27,7 +27,10 @@ namespace {
 
 constexpr int kRows = 20;
 
-fs::path UsualLeftover(const fs::path& file) { return file.parent_path() / (".~wb." + file.filename().string() + ".old"); }
+fs::path UsualLeftover(const fs::path& file)
+{
+    return file.parent_path() / (".~wb." + file.filename().string() + ".old");
+}
 
 // A leftover as sealed as a save makes it, made for the file by an account that may only read it (and may make
 // files in its folder): its old content, put back, would be another than the file's, the file being half of it and
