@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@ using wbtest::AddRows;
 using wbtest::Expected;
 using wbtest::Finish;
 using wbtest::Inode;
+using wbtest::KilledWithALeftover;
 using wbtest::ReadFile;
 using wbtest::Rows;
 using wbtest::SpawnSaver;
@@ -32,19 +32,6 @@ using RowMap = std::map<std::string, std::vector<std::string>>;
 namespace {
 
 constexpr int kRows = 10000;  // a megabyte, so that the kill comes while the file is written
-
-// Kills the saves of the file (holding old) under prefix until one leaves its leftover beside the file.
-testing::AssertionResult KilledWithALeftover(const std::vector<std::string>& prefix, const fs::path& file,
-                                             const std::string& old)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        wbtest::WriteFile(file, old);
-        wbtest::KillWhileRewriting(prefix, file, "Аня");
-        const auto leftovers = wbtest::Leftovers(file.parent_path());
-        if (!leftovers.empty() && fs::file_size(leftovers.front()) > 0) return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "no kill came while the file was written";
-}
 
 std::vector<std::string> SetAside(const fs::path& folder)
 {
@@ -221,9 +208,7 @@ TEST(Leftover, OneWithNothingToPutBackGoesAtTheNextLock)
         const fs::path file = dir / "stats.xls";
         IMWorkbook(Wide(file), L"Ира").Save(L"");
         const std::string content = ReadFile(file);
-        std::ostringstream name;
-        name << ".~wb" << std::hex << Inode(file) << ".old";
-        wbtest::WriteFile(dir / name.str(), leftover);
+        wbtest::WriteFile(dir / ".~wb.stats.xls.old", leftover);
         { const workbook::FileLock lock(file.string()); }
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
         EXPECT_TRUE(ReadFile(file) == content);

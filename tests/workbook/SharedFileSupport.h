@@ -1,6 +1,6 @@
 // Helpers of the tests of a statistics file shared between accounts: the teacher's file, the accounts, and a copy
 // of the program killed while its save writes over the file in place, so that the old content it keeps beside the
-// file (".~wb<number>.old", its leftover) stays there as a kill or a crash leaves it.
+// file (".~wb.<name>.old", its leftover) stays there as a kill or a crash leaves it.
 #pragma once
 
 #include <csignal>
@@ -71,6 +71,21 @@ inline void KillWhileRewriting(const std::vector<std::string>& prefix, const std
     ::kill(saver.pid, SIGKILL);
     ::close(watch);
     Finish(saver);
+}
+
+// Kills the saves of the file (holding old) under prefix until one leaves its leftover beside the file.
+inline testing::AssertionResult KilledWithALeftover(const std::vector<std::string>& prefix,
+                                                    const std::filesystem::path& file, const std::string& old)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        WriteFile(file, old);
+        KillWhileRewriting(prefix, file, "Аня");
+        const auto leftovers = Leftovers(file.parent_path());
+        if (!leftovers.empty() && std::filesystem::file_size(leftovers.front()) > 0) {
+            return testing::AssertionSuccess();
+        }
+    }
+    return testing::AssertionFailure() << "no kill came while the file was written";
 }
 
 // The file cut short where a crash can cut it, at a block, halfway through the old content.

@@ -7,6 +7,8 @@
 #include <linux/posix_acl_xattr.h>
 #include <map>
 #include <optional>
+#include <pwd.h>
+#include <grp.h>
 #include <string>
 #include <sys/xattr.h>
 #include <utility>
@@ -67,6 +69,23 @@ std::optional<Acl> AclOf(int fd, mode_t mode)
     return acl;
 }
 
+// The groups an account belongs to, as the account database lists them; none for an account it does not know.
+std::vector<gid_t> GroupsOf(uid_t account)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(account, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) return {entry.pw_gid};
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return groups;
+}
+
 std::string Encoded(const Acl& acl)
 {
     std::string value;
@@ -89,19 +108,20 @@ bool CopyAttributes(int from, int to)
     const auto names = AttributeNames(from);
     const auto own = AttributeNames(to);
     if (!names.has_value() || !own.has_value()) return false;
+    // Past one that is refused (a security attribute only root may set): the ACL after it still counts.
+    bool all = true;
     for (const std::string& name : *own) {
         if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(to, name.c_str()) != 0) {
-            return false;
+            all = false;
         }
     }
     for (const std::string& name : *names) {
         const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
-        if (size < 0) return false;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
-        if (got < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+        std::string value(static_cast<std::size_t>(std::max<ssize_t>(size, 0)), '\0');
+        const ssize_t got = size < 0 ? -1 : ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) all = false;
     }
-    return true;
+    return all;
 }
 
 bool GrantAsFile(int fd, int fileFd, const struct stat& file)
@@ -135,6 +155,28 @@ bool GrantAsFile(int fd, int fileFd, const struct stat& file)
     acl[{ACL_MASK, kNoId}] = granted;
     const std::string value = Encoded(acl);
     return ::fsetxattr(fd, kAccessAcl, value.data(), value.size(), 0) == 0;
+}
+
+bool MayWrite(int fd, const struct stat& file, uid_t account)
+{
+    if (account == 0 || account == file.st_uid) return true;
+    const std::optional<Acl> acl = AclOf(fd, file.st_mode);
+    if (!acl.has_value()) return false;
+    const auto entry = [&](std::uint32_t tag, std::uint32_t id) -> std::optional<std::uint32_t> {
+        const auto found = acl->find({tag, id});
+        return found == acl->end() ? std::nullopt : std::optional(found->second);
+    };
+    const std::uint32_t mask = entry(ACL_MASK, kNoId).value_or(7);
+    if (const auto named = entry(ACL_USER, account)) return (*named & mask & 2) != 0;
+    bool member = false;
+    for (const gid_t group : GroupsOf(account)) {
+        const auto granted =
+            group == file.st_gid ? entry(ACL_GROUP_OBJ, kNoId) : entry(ACL_GROUP, static_cast<std::uint32_t>(group));
+        if (!granted.has_value()) continue;
+        if ((*granted & mask & 2) != 0) return true;
+        member = true;
+    }
+    return !member && (entry(ACL_OTHER, kNoId).value_or(0) & 2) != 0;
 }
 
 }  // namespace workbook

@@ -1,5 +1,6 @@
 #include "framework/workbook/safety/FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -20,21 +21,30 @@ int ReadWhole(int fd, std::string& bytes)
     }
 }
 
-int Overwrite(int fd, std::initializer_list<std::string_view> pieces)
+int Overwrite(int fd, std::initializer_list<std::string_view> pieces, const std::function<void()>& step)
 {
+    const auto stepped = [&] {
+        if (step) step();
+    };
+    // A write can wait for the disk too, once the system holds as much unwritten data as it lets a file have.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::size_t at = 0;
     for (const std::string_view bytes : pieces) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t written =
-                ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            const ssize_t written = ::pwrite(fd, bytes.data() + done, std::min(bytes.size() - done, kChunk),
+                                             static_cast<off_t>(at + done));
             if (written < 0 && errno != EINTR) return errno;
             if (written > 0) done += static_cast<std::size_t>(written);
+            stepped();
         }
         at += bytes.size();
     }
     if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;
-    return ::fsync(fd) != 0 ? errno : 0;
+    stepped();
+    const int error = ::fsync(fd) != 0 ? errno : 0;
+    stepped();
+    return error;
 }
 
 }  // namespace workbook

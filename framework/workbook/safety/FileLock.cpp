@@ -96,7 +96,7 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_
         }
         m_mark = std::make_unique<ProgressMark>(machine >= 0 ? machine : fd);
         try {
-            RestoreInterrupted(fd, path);
+            RestoreInterrupted(fd, path, [this] { m_mark->Advance(); });
         } catch (...) {
             m_mark.reset();
             ReleaseMachineLock(machine, held);

@@ -113,7 +113,7 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const Fil
     // Only root may give a new file another account's ownership; a new file would take only one of the names of a
     // file that has several (hard links), leaving the old content under the others.
     if (old.st_nlink > 1 || (::geteuid() != 0 && old.st_uid != ::geteuid())) {
-        return RewriteInPlace(lock.Descriptor(), path, bytes);
+        return RewriteInPlace(lock.Descriptor(), path, bytes, [&lock] { lock.Advance(); });
     }
 
     const PathParts place = PartsOf(path);
@@ -151,7 +151,7 @@ FileStamp ReplaceFile(const std::string& path, std::string_view bytes, const Fil
         ::close(fd);
         ::unlink(temporary.c_str());
         if (error != 0) Fail("Cannot write", path, error);
-        return RewriteInPlace(lock.Descriptor(), path, bytes);
+        return RewriteInPlace(lock.Descriptor(), path, bytes, [&lock] { lock.Advance(); });
     }
     // The rename itself is durable only once the folder is flushed.
     SyncFolder(place);

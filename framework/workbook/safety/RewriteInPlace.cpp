@@ -10,7 +10,8 @@
 
 namespace workbook {
 
-FileStamp RewriteInPlace(int fd, const std::string& path, std::string_view bytes)
+FileStamp RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
+                         const std::function<void()>& step)
 {
     struct stat file {};
     if (::fstat(fd, &file) != 0) Fail("Cannot write", path, errno);
@@ -25,12 +26,12 @@ FileStamp RewriteInPlace(int fd, const std::string& path, std::string_view bytes
     if (error != 0) Fail("Cannot read", path, error);
 
     // On the disk before the file's first byte changes.
-    Leftover leftover(fd, path, old, bytes);
-    error = Overwrite(fd, {bytes});
+    Leftover leftover(fd, path, old, bytes, step);
+    error = Overwrite(fd, {bytes}, step);
     if (error != 0) {
         // A full disk: the old content, no longer than the file was, fits again. Where even that fails, the
         // leftover stays for the next lock.
-        if (Overwrite(fd, {old}) == 0) leftover.Clear();
+        if (Overwrite(fd, {old}, step) == 0) leftover.Clear();
         Fail("Cannot write", path, error);
     }
     leftover.Clear();

@@ -3,6 +3,7 @@
 // Leftover.h) until the new is on the disk.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,11 @@
 
 namespace workbook {
 
-// Writes the bytes over the file at path, locked and open for writing as fd. Throws std::system_error when a step
-// fails (its folder cannot take the old content, the disk is full); the file then holds its old content, put back
-// at once, or by whoever next takes the lock or reads the file when this process dies midway.
-FileStamp RewriteInPlace(int fd, const std::string& path, std::string_view bytes);
+// Writes the bytes over the file at path, locked and open for writing as fd, calling step at each step (the
+// flushes to the disk among them) so that copies waiting for the lock see it go on. Throws std::system_error when
+// a step fails (its folder cannot take the old content, the disk is full); the file then holds its old content,
+// put back at once, or by whoever next takes the lock or reads the file when this process dies midway.
+FileStamp RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
+                         const std::function<void()>& step = {});
 
 }  // namespace workbook
