@@ -64,6 +64,8 @@ private:
     bool SaveElsewhere(const std::string& failure);
     xercesc::DOMDocument* Open();
     xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
+    void EndSheetsAfterLastShownRows(xercesc::DOMDocument* document);
+    void CheckRoom(const xercesc::DOMElement* worksheet) const;
     xercesc::DOMDocument* ParseTemplate();
     xercesc::DOMElement* FindWorksheet(xercesc::DOMDocument* document, const std::u16string& name) const;
     xercesc::DOMElement* PupilsWorksheet(xercesc::DOMDocument* document);
