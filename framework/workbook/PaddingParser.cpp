@@ -46,7 +46,9 @@ void PaddingParser::endElement(const XMLElementDecl& decl, unsigned int uriId, b
     // Rows beyond the sheet's end move up to the rows that show something at the save, over the copies.
     if (m_place <= kLastRow) {
         for (const Run& run : m_runs) {
-            for (std::size_t i = 0; i < run.copies; ++i) table->insertBefore(run.row->cloneNode(true), run.row->getNextSibling());
+            for (std::size_t i = 0; i < run.copies; ++i) {
+                table->insertBefore(run.row->cloneNode(true), run.row->getNextSibling());
+            }
         }
     }
     m_runs.clear();

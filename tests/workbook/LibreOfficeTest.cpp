@@ -225,9 +225,9 @@ TEST(LibreOffice, OpensAPaddedSheetWithTheRunsRowsAfterThePupilsLastOne)
     EXPECT_EQ(wbtest::ReadFile(dir / "out" / "padded1-Аня.csv"), "old,1\n,\nlost,3\nnew,2\n");
 }
 
-// Calc's and Excel's Save As offer the binary Excel 97-2003 type first for a ".xls" name; an .xlsx or an .ods may
-// land under that name too. The file is kept as it is and the rows go beside it, as for a file the program may not
-// write, the next run's as well.
+// Calc's and Excel's Save As offer the binary Excel 97-2003 type first for a ".xls" name; an .xlsx, an .ods, a flat
+// .fods, an HTML page or a CSV may land under that name too. The file is kept as it is and the rows go beside it,
+// as for a file the program may not write, the next run's as well.
 TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesideIt)
 {
     wbtest::TempDir dir;
@@ -246,6 +246,9 @@ TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesid
         {"xls:MS Excel 97", "stats.xls", "(Excel 97-2003)"},
         {"xlsx:Calc MS Excel 2007 XML", "stats.xlsx", "(.xlsx or .ods)"},
         {"ods", "stats.ods", "(.xlsx or .ods)"},
+        {"fods", "stats.fods", "(flat OpenDocument)"},
+        {"html", "stats.html", "(HTML)"},
+        {"csv", "stats.csv", "(CSV)"},
     };
     for (const Case& c : cases) Convert(dir, c.filter, {programs.string()});
     for (const Case& c : cases) {

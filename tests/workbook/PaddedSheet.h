@@ -10,7 +10,8 @@ inline constexpr const char* kPaddedRun =
     R"(<Row ss:Height="12.816"><Cell><Data ss:Type="String">old</Data></Cell><Cell><Data ss:Type="Number">1</Data>)"
     R"(</Cell></Row><Row ss:Height="12.816"><Cell ss:Index="2"/></Row>)";
 // The formatted columns, which stay as they are.
-inline constexpr const char* kPaddedColumns = R"(<Column ss:StyleID="co1" ss:Width="64.008"/><Column ss:Width="64.008"/>)";
+inline constexpr const char* kPaddedColumns =
+    R"(<Column ss:StyleID="co1" ss:Width="64.008"/><Column ss:Width="64.008"/>)";
 
 // A workbook whose sheet "Аня" holds kPaddedRun, then a few hundred empty formatted rows and one at row 1048576
 // holding lastCells; pastEnd are rows after it, as an earlier version put them.

@@ -202,7 +202,6 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"truncated", "<?xml version=\"1.0\"?><Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Table><Row>"},
         {"empty", ""},  // the file a save about to write it makes first: taken for none, nothing set aside
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
-        {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"entity bomb", EntityBomb()},
         {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
         {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
