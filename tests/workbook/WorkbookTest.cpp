@@ -487,7 +487,8 @@ TEST(Workbook, ANameThatLooksLikeAnExistingSheetsContinuesItWhateverItsCaseAndSp
 {
     TempDir dir;
     const auto file = dir / "stats.xls";
-    const char* before[] = {"Аня", "Ёлкина", "Petya", "ŁUKASZ", "Оля", "оля", "ГАЛИНА ҐЇЄ"};
+    // "Лена " as earlier versions wrote a name typed with a space after it.
+    const char* before[] = {"Аня", "Ёлкина", "Petya", "ŁUKASZ", "Оля", "оля", "ГАЛИНА ҐЇЄ", "Лена ", "ÀÖØÞ", "a×b"};
     std::string xml = "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) + ">";
     for (const char* name : before) {
         xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old" +
@@ -505,6 +506,9 @@ TEST(Workbook, ANameThatLooksLikeAnExistingSheetsContinuesItWhateverItsCaseAndSp
         {L"ёлкина", "Ёлкина"},
         {L"PETYA", "Petya"},
         {L"łukasz", "ŁUKASZ"},
+        {L"àöøþ", "ÀÖØÞ"},
+        {L"A÷B", "A÷B"},
+        {L"Лена", "Лена "},
         {L"галина ґїє", "ГАЛИНА ҐЇЄ"},
         {L"оля", "оля"},
         {L"Оля", "Оля"},
