@@ -20,7 +20,7 @@
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/safety/FileLock.h"
 #include "framework/workbook/OtherFormat.h"
-#include "framework/workbook/PaddingParser.h"
+#include "framework/workbook/PaddingCut.h"
 #include "framework/workbook/safety/ReplaceFile.h"
 #include "framework/workbook/safety/SaveFailure.h"
 #include "framework/workbook/safety/SaveTarget.h"
@@ -190,7 +190,7 @@ IMWorkbook::IMWorkbook(std::wstring file, std::wstring sheet)
         m_implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
         m_securityManager = std::make_unique<SecurityManager>();
         m_securityManager->setEntityExpansionLimit(100);
-        m_parser = std::make_unique<workbook::PaddingParser>();
+        m_parser = std::make_unique<XercesDOMParser>();
         m_parser->setValidationScheme(XercesDOMParser::Val_Never);
         // Spreadsheet programs spell SpreadsheetML with any prefix or none: names are compared by namespace.
         m_parser->setDoNamespaces(true);
@@ -270,7 +270,9 @@ DOMDocument* IMWorkbook::Open()
 DOMDocument* IMWorkbook::Parse(const std::string& path, const std::string& bytes, std::string& reason)
 {
     try {
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str(), false);
+        std::string cut;
+        const std::string& text = workbook::CutPadding(bytes, cut) ? cut : bytes;
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), path.c_str(), false);
         m_parser->parse(source);
         DOMDocument* document = m_parser->adoptDocument();
         if (document == nullptr) {

@@ -21,6 +21,15 @@ struct PlacedRow {
     bool shows;
 };
 
+bool ShowsSomething(const DOMElement* row)
+{
+    for (const DOMElement* child = row->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+        if (!ss::Is(child, u"Cell") || child->getFirstElementChild() != nullptr) return true;
+    }
+    return false;
+}
+
 std::vector<PlacedRow> Rows(DOMElement* table)
 {
     std::vector<PlacedRow> rows;
@@ -42,6 +51,14 @@ bool Blank(const DOMNode* node)
     return true;
 }
 
+// The row, with the line break that set it on a line of its own.
+void LetGo(DOMElement* row)
+{
+    DOMNode* parent = row->getParentNode();
+    if (DOMNode* before = row->getPreviousSibling(); Blank(before)) parent->removeChild(before)->release();
+    parent->removeChild(row)->release();
+}
+
 // The empty rows at the end of rows[0, end), but for the first one right after the last that shows something.
 bool LetGoEmptyTail(const std::vector<PlacedRow>& rows, std::size_t end)
 {
@@ -55,22 +72,6 @@ bool LetGoEmptyTail(const std::vector<PlacedRow>& rows, std::size_t end)
 }
 
 }  // namespace
-
-void LetGo(DOMElement* row)
-{
-    DOMNode* parent = row->getParentNode();
-    if (DOMNode* before = row->getPreviousSibling(); Blank(before)) parent->removeChild(before)->release();
-    parent->removeChild(row)->release();
-}
-
-bool ShowsSomething(const DOMElement* row)
-{
-    for (const DOMElement* child = row->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
-        if (!ss::Is(child, u"Cell") || child->getFirstElementChild() != nullptr) return true;
-    }
-    return false;
-}
 
 bool EndAfterLastShownRow(DOMElement* table)
 {

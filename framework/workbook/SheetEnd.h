@@ -11,13 +11,8 @@ XERCES_CPP_NAMESPACE_END
 
 namespace workbook {
 
-// Whether any cell of the row holds something (data, a comment, a name); a row of empty cells is merely formatted.
-bool ShowsSomething(const xercesc::DOMElement* row);
-
-// Removes the row, with the line break that set it on a line of its own.
-void LetGo(xercesc::DOMElement* row);
-
-// Rows placed beyond the sheet's last row move up to follow the last row within it that shows something, and the
+// A row shows something when any cell of it holds anything (data, a comment, a name); a row of empty cells is
+// merely formatted. Rows placed beyond the sheet's last row move up to follow the last row within it that shows something, and the
 // empty rows after the table's last row that shows something are let go, but for the first one right after it
 // (where a run of the pupil ends). One walk over the table, another when rows moved. Whether any row moved or went.
 bool EndAfterLastShownRow(xercesc::DOMElement* table);

@@ -2,7 +2,8 @@
 
 namespace wbtest {
 
-std::string PaddedWorkbook(const std::string& lastCells, const std::string& pastEnd)
+std::string PaddedWorkbook(const std::string& lastCells, const std::string& pastEnd, int padding,
+                           const std::string& paddingRow)
 {
     std::string xml =
         R"(<?xml version="1.0" encoding="UTF-8"?>)"
@@ -12,7 +13,8 @@ std::string PaddedWorkbook(const std::string& lastCells, const std::string& past
         R"(</Style></Styles><ss:Worksheet ss:Name="Аня"><Table ss:StyleID="ta1">)";
     xml += kPaddedColumns;
     xml += kPaddedRun;
-    for (int i = 0; i < 300; ++i) xml += R"(<Row ss:Height="12.816"><Cell ss:Index="2"/></Row>)";
+    xml.reserve(xml.size() + padding * paddingRow.size() + 1000);
+    for (int i = 0; i < padding; ++i) xml += paddingRow;
     xml += R"(<Row ss:Index="1048576" ss:Height="12.816">)" + lastCells + "</Row>" + pastEnd;
     return xml + "</Table><x:WorksheetOptions xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></ss:Worksheet>"
                  "</Workbook>";

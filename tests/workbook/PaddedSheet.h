@@ -13,8 +13,12 @@ inline constexpr const char* kPaddedRun =
 inline constexpr const char* kPaddedColumns =
     R"(<Column ss:StyleID="co1" ss:Width="64.008"/><Column ss:Width="64.008"/>)";
 
-// A workbook whose sheet "Аня" holds kPaddedRun, then a few hundred empty formatted rows and one at row 1048576
-// holding lastCells; pastEnd are rows after it, as an earlier version put them.
-std::string PaddedWorkbook(const std::string& lastCells = R"(<Cell ss:Index="2"/>)", const std::string& pastEnd = "");
+// An empty formatted row as Calc writes it below the last one with data.
+inline constexpr const char* kPaddingRow = R"(<Row ss:Height="12.816"><Cell ss:Index="2"/></Row>)";
+
+// A workbook whose sheet "Аня" holds kPaddedRun, then that many padding rows and one at row 1048576 holding
+// lastCells; pastEnd are rows after it, as an earlier version put them.
+std::string PaddedWorkbook(const std::string& lastCells = R"(<Cell ss:Index="2"/>)", const std::string& pastEnd = "",
+                           int padding = 300, const std::string& paddingRow = kPaddingRow);
 
 }  // namespace wbtest
