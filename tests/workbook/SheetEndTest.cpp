@@ -88,7 +88,7 @@ TEST(SheetEnd, ASheetWithoutRoomForTheRowsIsKeptAndTheRowsGoBesideIt)
     EXPECT_NE(log.find("stats (2).xls"), std::string::npos) << log;
 }
 
-// Empty rows that repeat one another are read as one, and come back where rows with data follow them.
+// Empty rows that repeat one another above a row with data are no padding: they stay where they are.
 TEST(SheetEnd, EmptyRowsAboveARowWithDataStayWhereTheyAre)
 {
     TempDir dir;
