@@ -611,10 +611,11 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     y += lineHeight;
 
     // Empty rows after the last that holds text would only feed blank pages.
-    DOMElement* end = nullptr;
+    DOMElement* last = nullptr;
     for (DOMElement* row = ss::FirstChild(table, u"Row"); row != nullptr; row = ss::NextSibling(row, u"Row")) {
-        if (HoldsText(row)) end = ss::NextSibling(row, u"Row");
+        if (HoldsText(row)) last = row;
     }
+    DOMElement* end = last != nullptr ? ss::NextSibling(last, u"Row") : ss::FirstChild(table, u"Row");
     bool first = true;
     for (DOMElement* row = ss::FirstChild(table, u"Row"); row != end; row = ss::NextSibling(row, u"Row")) {
         // A page ends only when another row is to come, so the last page is never blank.

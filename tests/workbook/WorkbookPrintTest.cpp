@@ -142,6 +142,13 @@ TEST(WorkbookPrint, EmptyRowsAfterTheLastTextMakeNoPages)
     }
     EXPECT_EQ(rows, (std::vector<std::pair<int, std::wstring>>{
                         {5 * lh, L"old"}, {5 * lh, L"1"}, {7 * lh, L"new"}, {7 * lh, L"2"}}));
+
+    // Without any text, the header alone.
+    IMWorkbook empty(platform::FromUtf8((dir / "empty.xls").string()), L"Аня");
+    for (int i = 0; i < 20; ++i) empty.AddEmptyRow();
+    PrinterDC headerOnly("", PrinterDC::kA4Width, (5 + 3 + 1) * lh);
+    empty.Print(&headerOnly, kHeader);
+    EXPECT_EQ(headerOnly.Pages().size(), 1u);
 }
 
 TEST(WorkbookPrint, NothingIsPrintedWithoutAContextATableOrAStartedDocument)
