@@ -1,4 +1,4 @@
-// A school year's statistics file for the workbook benchmarks, in a temporary folder of its own, written as the
+// A school year's statistics file (or another one) for the workbook benchmarks, in a temporary folder of its own, written as the
 // program writes it and put back as it was whenever a benchmark changed it.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "framework/workbook/IMWorkbook.h"
@@ -47,6 +48,8 @@ struct YearFile {
     {
         Restore();
     }
+    // A file of these bytes.
+    explicit YearFile(std::string made) : file(folder.Path() / "stats.xls"), bytes(std::move(made)) { Restore(); }
     // The file written anew; it returns once the file system's clock has moved past the write, as it has long
     // since when a pupil starts on a file written by an earlier run (a read within that tick is read again at the
     // save).

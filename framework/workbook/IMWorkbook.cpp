@@ -20,12 +20,15 @@
 #include "framework/workbook/EmptyWorkbook.h"
 #include "framework/workbook/safety/FileLock.h"
 #include "framework/workbook/OtherFormat.h"
+#include "framework/workbook/PaddingCut.h"
 #include "framework/workbook/safety/ReplaceFile.h"
 #include "framework/workbook/safety/SaveFailure.h"
 #include "framework/workbook/safety/SaveTarget.h"
+#include "framework/workbook/SheetEnd.h"
 #include "framework/workbook/SheetName.h"
 #include "framework/workbook/SpreadsheetXml.h"
 #include "framework/workbook/TableCounts.h"
+#include "framework/workbook/TablePlace.h"
 #include "framework/workbook/safety/FileStamp.h"
 #include "framework/workbook/safety/PathParts.h"
 #include "framework/workbook/safety/ReadExisting.h"
@@ -118,6 +121,16 @@ ThrowingErrorHandler g_errorHandler;
 void Say(const std::wstring& text) { platform::Notice(text + L"\n"); }
 
 std::wstring Quoted(const std::string& path) { return L"\"" + platform::FromUtf8(path) + L"\""; }
+
+// Whether a cell of the row holds data with any text, which is what a printout shows of it.
+bool HoldsText(const DOMElement* row)
+{
+    for (DOMElement* cell = ss::FirstChild(row, u"Cell"); cell != nullptr; cell = ss::NextSibling(cell, u"Cell")) {
+        const DOMElement* data = ss::FirstChild(cell, u"Data");
+        if (data != nullptr && data->hasChildNodes()) return true;
+    }
+    return false;
+}
 
 struct ReleaseDocument {
     void operator()(DOMDocument* document) const { document->release(); }
@@ -257,7 +270,9 @@ DOMDocument* IMWorkbook::Open()
 DOMDocument* IMWorkbook::Parse(const std::string& path, const std::string& bytes, std::string& reason)
 {
     try {
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str(), false);
+        std::string cut;
+        const std::string& text = workbook::CutPadding(bytes, cut) ? cut : bytes;
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), path.c_str(), false);
         m_parser->parse(source);
         DOMDocument* document = m_parser->adoptDocument();
         if (document == nullptr) {
@@ -265,7 +280,10 @@ DOMDocument* IMWorkbook::Parse(const std::string& path, const std::string& bytes
             return nullptr;
         }
         reason = workbook::ShapeFault(*document);
-        if (reason.empty()) return document;
+        if (reason.empty()) {
+            EndSheetsAfterLastShownRows(document);
+            return document;
+        }
         document->release();
     } catch (const SAXParseException& e) {
         reason = "line " + std::to_string(e.getLineNumber()) + ": " + Message(e.getMessage());
@@ -275,6 +293,27 @@ DOMDocument* IMWorkbook::Parse(const std::string& path, const std::string& bytes
         reason = Message(e.getMessage());
     }
     return nullptr;
+}
+
+// Rows follow a sheet's last row that shows something, never the empty formatted rows after it, and a file that an
+// earlier version wrote past a sheet's end is mended before anything is added to it.
+void IMWorkbook::EndSheetsAfterLastShownRows(DOMDocument* document)
+{
+    for (DOMElement* sheet = ss::FirstChild(document->getDocumentElement(), u"Worksheet"); sheet != nullptr;
+         sheet = ss::NextSibling(sheet, u"Worksheet")) {
+        DOMElement* table = ss::FirstChild(sheet, u"Table");
+        if (table != nullptr && workbook::EndAfterLastShownRow(table)) workbook::CoverTableCounts(table);
+    }
+}
+
+// A sheet has no row after its last: the rows go where those of a file that cannot be saved go.
+void IMWorkbook::CheckRoom(const DOMElement* worksheet) const
+{
+    if (m_unsaved.empty()) return;
+    const DOMElement* table = ss::FirstChild(worksheet, u"Table");
+    if (table == nullptr || workbook::LastRowPlace(table) <= workbook::kLastRow) return;
+    throw std::runtime_error("The sheet \"" + m_sheetName + "\" has no room left for the rows (a sheet ends at row " +
+                             std::to_string(workbook::kLastRow) + ")");
 }
 
 DOMDocument* IMWorkbook::ParseTemplate()
@@ -416,10 +455,12 @@ DOMDocument* IMWorkbook::Unsaved()
 
 void IMWorkbook::AppendUnsaved(DOMDocument* document)
 {
-    DOMElement* table = Table(PupilsWorksheet(document));
+    DOMElement* worksheet = PupilsWorksheet(document);
+    DOMElement* table = Table(worksheet);
     // Spelled as that file spells its table, which another program may have written otherwise.
     for (DOMElement* row : m_unsaved) ss::CopyInto(table, row);
     workbook::CoverTableCounts(table);
+    CheckRoom(worksheet);
 }
 
 // From now on the document is that of the file just written (a copy that saves next may replace it at once: the
@@ -451,6 +492,7 @@ void IMWorkbook::SaveOwn()
         if (!lockAgain) break;
         if (round == kRereads) throw std::runtime_error("Cannot save \"" + own + "\": it keeps changing");
     }
+    if (merged == nullptr) CheckRoom(m_worksheet);
     const workbook::FileStamp written = workbook::ReplaceFile(
         own, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, own), *lock);
     Adopt(merged.release(), written);
@@ -463,6 +505,7 @@ void IMWorkbook::SaveCopy(const std::string& target)
     const std::string own = m_fileName.empty() ? std::string() : workbook::FinalTarget(m_fileName);
     bool lockAgain = false;
     OwnedDocument merged(Merged(own, nullptr, lockAgain));
+    if (merged == nullptr) CheckRoom(m_worksheet);
     workbook::ReplaceFile(target, Serialized(m_implementation, merged != nullptr ? merged.get() : m_document, target),
                           lock);
 }
@@ -567,8 +610,14 @@ void IMWorkbook::Print(HDC dc, std::map<std::wstring, std::wstring> header)
     }
     y += lineHeight;
 
-    bool first = true;
+    // Empty rows after the last that holds text would only feed blank pages.
+    DOMElement* last = nullptr;
     for (DOMElement* row = ss::FirstChild(table, u"Row"); row != nullptr; row = ss::NextSibling(row, u"Row")) {
+        if (HoldsText(row)) last = row;
+    }
+    DOMElement* end = last != nullptr ? ss::NextSibling(last, u"Row") : ss::FirstChild(table, u"Row");
+    bool first = true;
+    for (DOMElement* row = ss::FirstChild(table, u"Row"); row != end; row = ss::NextSibling(row, u"Row")) {
         // A page ends only when another row is to come, so the last page is never blank.
         if (!first && y + lineHeight >= height) {
             y = lineHeight;

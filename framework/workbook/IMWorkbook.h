@@ -43,9 +43,10 @@ public:
     // appended to the pupil's worksheet. Saves of one file take turns through a lock. A link is followed and its
     // end replaced. The file is replaced only once the whole document is written; on failure a std::runtime_error
     // leaves and the old file is untouched. Paths are used as they are, never narrowed.
-    // When the own file cannot take the rows, they go to a name beside it ("stats (2).xls", continued by later
-    // saves and runs) or else to the current folder, and standard error says where; the error leaves only when
-    // no file could take them.
+    // The rows follow the worksheet's last row that shows something, within the sheet's last row. When the own
+    // file cannot take the rows (also when the worksheet has no row left for them), they go to a name beside it
+    // ("stats (2).xls", continued by later saves and runs) or else to the current folder, and standard error says
+    // where; the error leaves only when no file could take them.
     void Save(std::wstring path);
     // Prints the header pairs and the worksheet's rows as the print job "Print1: Printing".
     void Print(HDC dc, std::map<std::wstring, std::wstring> header);
@@ -64,6 +65,8 @@ private:
     bool SaveElsewhere(const std::string& failure);
     xercesc::DOMDocument* Open();
     xercesc::DOMDocument* Parse(const std::string& path, const std::string& bytes, std::string& reason);
+    void EndSheetsAfterLastShownRows(xercesc::DOMDocument* document);
+    void CheckRoom(const xercesc::DOMElement* worksheet) const;
     xercesc::DOMDocument* ParseTemplate();
     xercesc::DOMElement* FindWorksheet(xercesc::DOMDocument* document, const std::u16string& name) const;
     xercesc::DOMElement* PupilsWorksheet(xercesc::DOMDocument* document);

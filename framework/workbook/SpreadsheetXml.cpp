@@ -91,6 +91,11 @@ void SetAttribute(DOMElement* element, const char16_t* local, const char16_t* va
     element->setAttributeNS(kNamespace, Qualified(BoundPrefix(element).c_str(), local).c_str(), value);
 }
 
+void RemoveAttribute(DOMElement* element, const char16_t* local)
+{
+    if (DOMAttr* attribute = AttributeNode(element, local)) element->removeAttributeNode(attribute)->release();
+}
+
 DOMElement* NewChild(DOMElement* parent, const char16_t* local, DOMNode* before)
 {
     DOMDocument* document = parent->getOwnerDocument();

@@ -24,6 +24,7 @@ const char16_t* Attribute(const xercesc::DOMElement* element, const char16_t* lo
 // Sets it, keeping the prefix it has; a new one takes a prefix bound to SpreadsheetML there, and "ss" (or the
 // first free "ssN") is declared on the root when the document binds none.
 void SetAttribute(xercesc::DOMElement* element, const char16_t* local, const char16_t* value);
+void RemoveAttribute(xercesc::DOMElement* element, const char16_t* local);
 
 // A new SpreadsheetML element put in parent before `before` (at the end when null), spelled as the parent is:
 // in its namespace and with its prefix.

@@ -1,12 +1,13 @@
 #include "framework/workbook/TableCounts.h"
 
 #include <algorithm>
-#include <optional>
+#include <limits>
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
 
 #include "framework/workbook/SpreadsheetXml.h"
+#include "framework/workbook/TablePlace.h"
 
 using namespace xercesc;
 
@@ -14,32 +15,10 @@ namespace workbook {
 
 namespace {
 
-// Beyond what any spreadsheet holds, and far from overflowing the sums below.
-constexpr long long kMost = 1'000'000'000;
-
-std::optional<long long> Whole(const char16_t* text)
-{
-    if (text == nullptr || *text == 0) return std::nullopt;
-    long long value = 0;
-    for (; *text != 0; ++text) {
-        if (*text < u'0' || *text > u'9') return std::nullopt;
-        value = std::min(kMost, value * 10 + (*text - u'0'));
-    }
-    return value;
-}
-
-// Where an element placed one after another ends: ss:Index moves it, and the stretch attribute adds to it.
-long long Place(const DOMElement* element, long long previous, const char16_t* stretch)
-{
-    long long place = std::max(previous + 1, Whole(ss::Attribute(element, u"Index")).value_or(previous + 1));
-    if (stretch != nullptr) place += Whole(ss::Attribute(element, stretch)).value_or(0);
-    return std::min(place, kMost);
-}
-
-void Cover(DOMElement* table, const char16_t* count, long long extent)
+void Cover(DOMElement* table, const char16_t* count, long long extent, long long most)
 {
     const std::optional<long long> declared = Whole(ss::Attribute(table, count));
-    if (declared.has_value() && *declared >= extent) return;
+    if (declared.has_value() && *declared >= extent && *declared <= std::max(extent, most)) return;
     const std::string digits = std::to_string(extent);
     ss::SetAttribute(table, count, std::u16string(digits.begin(), digits.end()).c_str());
 }
@@ -69,8 +48,8 @@ void CoverTableCounts(DOMElement* table)
         }
         columns = std::max(columns, cell);
     }
-    if (rowsDeclared) Cover(table, u"ExpandedRowCount", rows);
-    if (columnsDeclared) Cover(table, u"ExpandedColumnCount", columns);
+    if (rowsDeclared) Cover(table, u"ExpandedRowCount", rows, kLastRow);
+    if (columnsDeclared) Cover(table, u"ExpandedColumnCount", columns, std::numeric_limits<long long>::max());
 }
 
 }  // namespace workbook

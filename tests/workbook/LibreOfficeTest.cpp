@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ExcelWorkbook.h"
+#include "PaddedSheet.h"
 #include "WorkbookSupport.h"
 #include "platform/core/DebugLog.h"
 #include "framework/workbook/IMWorkbook.h"
@@ -206,9 +207,31 @@ TEST(LibreOffice, OpensAnExcelShapedWorkbookWithThePupilsRowsInPlace)
     }
 }
 
-// Calc's and Excel's Save As offer the binary Excel 97-2003 type first for a ".xls" name; an .xlsx or an .ods may
-// land under that name too. The file is kept as it is and the rows go beside it, as for a file the program may not
-// write, the next run's as well.
+// A sheet that Calc wrote down to its last row, after a column was formatted, and one that an earlier version wrote
+// past it: Calc opens the file the run saved, with the run's rows after the pupil's last one.
+TEST(LibreOffice, OpensAPaddedSheetWithTheRunsRowsAfterThePupilsLastOne)
+{
+    wbtest::TempDir dir;
+    const std::string lost =
+        R"(<Row><Cell><Data ss:Type="String">lost</Data></Cell><Cell><Data ss:Type="Number">3</Data></Cell></Row>)";
+    const std::vector<std::string> pastEnd = {"", lost};
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < pastEnd.size(); ++i) {
+        files.push_back((dir / ("padded" + std::to_string(i) + ".xls")).string());
+        wbtest::WriteFile(files.back(), wbtest::PaddedWorkbook(R"(<Cell ss:Index="2"/>)", pastEnd[i]));
+        IMWorkbook book(platform::FromUtf8(files.back()), L"Аня");
+        book.AddRow(L"new", L"2", L"Number");
+        book.AddEmptyRow();
+        book.Save(L"");
+    }
+    Convert(dir, kCsvPerSheet, files);
+    EXPECT_EQ(wbtest::ReadFile(dir / "out" / "padded0-Аня.csv"), "old,1\n,\nnew,2\n");
+    EXPECT_EQ(wbtest::ReadFile(dir / "out" / "padded1-Аня.csv"), "old,1\n,\nlost,3\nnew,2\n");
+}
+
+// Calc's and Excel's Save As offer the binary Excel 97-2003 type first for a ".xls" name; an .xlsx, an .ods, a flat
+// .fods, an HTML page or a CSV may land under that name too. The file is kept as it is and the rows go beside it,
+// as for a file the program may not write, the next run's as well.
 TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesideIt)
 {
     wbtest::TempDir dir;
@@ -227,6 +250,9 @@ TEST(LibreOffice, AStatisticsFileCalcSavedInAnotherFormatIsKeptAndTheRowsGoBesid
         {"xls:MS Excel 97", "stats.xls", "(Excel 97-2003)"},
         {"xlsx:Calc MS Excel 2007 XML", "stats.xlsx", "(.xlsx or .ods)"},
         {"ods", "stats.ods", "(.xlsx or .ods)"},
+        {"fods", "stats.fods", "(flat OpenDocument)"},
+        {"html", "stats.html", "(HTML)"},
+        {"csv", "stats.csv", "(CSV)"},
     };
     for (const Case& c : cases) Convert(dir, c.filter, {programs.string()});
     for (const Case& c : cases) {

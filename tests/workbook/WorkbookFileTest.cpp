@@ -96,15 +96,6 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
              for (int n = 2; n <= 999; ++n) wbtest::WriteFile(file.string() + ".damaged." + std::to_string(n), "");
          },
          L"could not be set aside (every name for it is taken) and is kept as it is", true},
-        // A spreadsheet program's other formats, known by their first bytes (the rest is made up).
-        {"a binary workbook of Excel 97-2003",
-         [](const fs::path& file) {
-             wbtest::WriteFile(file, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0pupils", 18));
-         },
-         L"is in another spreadsheet format (Excel 97-2003), which this program cannot add to", true},
-        {"a zipped workbook",
-         [](const fs::path& file) { wbtest::WriteFile(file, std::string("PK\x03\x04\x14\0\x06\0mimetype", 16)); },
-         L"is in another spreadsheet format (.xlsx or .ods), which this program cannot add to", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +135,72 @@ TEST(WorkbookFile, AFileThatStaysInTheWayIsKeptAndTheRowsGoBesideIt)
         const std::wstring log = platform::DebugLog::Instance().Text();
         EXPECT_NE(log.find(c.said), std::wstring::npos) << platform::ToUtf8(log);
         EXPECT_NE(log.find(L"go to \"" + Wide(beside) + L"\""), std::wstring::npos) << platform::ToUtf8(log);
+    }
+}
+
+// A spreadsheet program's other formats are known by their first bytes (the rest is made up here), and kept with the
+// rows beside them; only a workbook cut short is damaged, set aside, and begins again at its name.
+TEST(WorkbookFile, AFileIsKeptAsAnotherFormatOrSetAsideAsADamagedWorkbookByItsStart)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const std::string workbook = R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet">)";
+    // Quotes and comments in a document type may hold what would end it.
+    const auto doctype = [](const std::string& root) {
+        return "<!DOCTYPE " + root + R"( SYSTEM "a>b.dtd" [<!ENTITY e "]>"><!-- a ]> b -->]>)";
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Иван\t1\n")) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* format;  // null for a damaged workbook
+    };
+    const Case cases[] = {
+        {"Excel 97-2003", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0pupils", 18), "Excel 97-2003"},
+        {"zipped", std::string("PK\x03\x04\x14\0\x06\0mimetype", 16), ".xlsx or .ods"},
+        {"flat OpenDocument", declaration + "\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:"
+                                            "xmlns:office:1.0\" office:version=\"1.2\">",
+         "flat OpenDocument"},
+        {"HTML", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n\n<HTML>\n<HEAD>", "HTML"},
+        {"XHTML", bom + declaration + "<!-- saved -->\n<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\">",
+         "HTML"},
+        {"XML of another kind", declaration + doctype("table") + "<table><row>", "XML whose root element is table"},
+        {"CSV", "Время начала,07-March-2024 09:05\nОбщее время,42\n", "CSV"},
+        {"CSV in the Cyrillic code page", "\xC2\xF0\xE5\xEC\xFF;42\r\n", "CSV"},
+        {"UTF-16 text", utf16, "CSV"},
+        {"plain text", "Иван\nМария\n", "plain text"},
+        {"a workbook cut short", declaration + workbook + "<Worksheet ss:Name=\"Иван\"><Table><Row><Cell>", nullptr},
+        {"a workbook cut short after a document type",
+         bom + declaration + "<!-- x -->" + doctype("Workbook") + "\n<ss:Workbook", nullptr},
+        {"a workbook cut short in its declaration", "<?xml version=\"1.0\" enc", nullptr},
+        {"the zeros a crash leaves", std::string(4096, '\0'), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, c.bytes);
+        platform::DebugLog::Instance().Clear();
+        for (const wchar_t* run : {L"first", L"second"}) {
+            IMWorkbook book(Wide(file), L"Иван");
+            book.AddRow(run, L"1", L"Number");
+            book.Save(L"");
+        }
+        const std::string log = platform::ToUtf8(platform::DebugLog::Instance().Text());
+        if (c.format != nullptr) {
+            EXPECT_EQ(ReadFile(file), c.bytes);
+            EXPECT_EQ(wbtest::FilesIn(dir.Path()), (std::vector<std::string>{"stats (2).xls", "stats.xls"}));
+            EXPECT_EQ(FirstColumn(ReadFile(dir / "stats (2).xls")), (std::vector<std::string>{"first", "second"}));
+            EXPECT_NE(log.find("\"" + file.string() + "\": it is in another spreadsheet format (" + c.format +
+                               "), which this program cannot add to; it is kept as it is."),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(ReadFile(dir / "stats.xls.damaged"), c.bytes);
+            EXPECT_EQ(FirstColumn(ReadFile(file)), (std::vector<std::string>{"first", "second"}));
+            EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+        }
     }
 }
 

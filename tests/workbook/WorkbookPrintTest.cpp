@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ExcelWorkbook.h"
+#include "PaddedSheet.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/print/PrinterDC.h"
@@ -119,6 +120,35 @@ TEST(WorkbookPrint, APageBreaksOnlyBeforeARowThatFollows)
             EXPECT_EQ(rowPlaces[i].second, expectedY);
         }
     }
+}
+
+// A sheet that a spreadsheet program wrote down to its last row, and the run's own empty row at the end, print the
+// rows that hold text and no page more: the page here holds just the three rows up to the last text.
+TEST(WorkbookPrint, EmptyRowsAfterTheLastTextMakeNoPages)
+{
+    wbtest::TempDir dir;
+    wbtest::WriteFile(dir / "stats.xls", wbtest::PaddedWorkbook());
+    IMWorkbook book(FilePath(dir), L"Аня");
+    book.AddRow(L"new", L"2", L"Number");
+    book.AddEmptyRow();
+
+    const int lh = LayoutOf(PrinterDC("")).lineHeight;
+    PrinterDC dc("", PrinterDC::kA4Width, (5 + 3 + 1) * lh);
+    book.Print(&dc, kHeader);
+    ASSERT_EQ(dc.Pages().size(), 1u);
+    std::vector<std::pair<int, std::wstring>> rows;
+    for (const auto& run : dc.Pages()[0]) {
+        if (run.y > 3 * lh) rows.emplace_back(run.y, run.text);
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<int, std::wstring>>{
+                        {5 * lh, L"old"}, {5 * lh, L"1"}, {7 * lh, L"new"}, {7 * lh, L"2"}}));
+
+    // Without any text, the header alone.
+    IMWorkbook empty(platform::FromUtf8((dir / "empty.xls").string()), L"Аня");
+    for (int i = 0; i < 20; ++i) empty.AddEmptyRow();
+    PrinterDC headerOnly("", PrinterDC::kA4Width, (5 + 3 + 1) * lh);
+    empty.Print(&headerOnly, kHeader);
+    EXPECT_EQ(headerOnly.Pages().size(), 1u);
 }
 
 TEST(WorkbookPrint, NothingIsPrintedWithoutAContextATableOrAStartedDocument)

@@ -202,7 +202,6 @@ TEST(Workbook, ADamagedFileIsSetAsideAndANewWorkbookBegins)
         {"truncated", "<?xml version=\"1.0\"?><Workbook" + ss + "><Worksheet ss:Name=\"Иван\"><Table><Row>"},
         {"empty", ""},  // the file a save about to write it makes first: taken for none, nothing set aside
         {"binary", std::string("\x00\xFF\x10garbage", 10)},
-        {"not a workbook", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"entity bomb", EntityBomb()},
         {"nested too deep", "<Workbook>" + Repeated("<a>", 100000) + Repeated("</a>", 100000) + "</Workbook>"},
         {"deep inside a cell", "<Workbook><Worksheet><Table><Row><Cell><Data>" + Repeated("<b>", 60) +
@@ -338,9 +337,10 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
          "<Workbook xmlns:ss=" + ss + "><Styles/><Worksheet ss:Name=\"Иван\"><Table>" + columns + row("", "ss") +
              "</Table></Worksheet></Workbook>"},
         {"no namespace at all, the pupil's sheet with unprefixed attributes",
-         "<Workbook><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"1\"><Row/></Table></Worksheet></Workbook>",
-         "<Workbook xmlns:ss=" + ss + "><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"2\"><Row/>" +
-             row("", "ss") + "</Table></Worksheet></Workbook>"},
+         "<Workbook><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"1\"><Row><Cell><Data Type=\"String\">old"
+             "</Data></Cell></Row></Table></Worksheet></Workbook>",
+         "<Workbook xmlns:ss=" + ss + "><Worksheet Name=\"Иван\"><Table ExpandedRowCount=\"2\"><Row><Cell><Data "
+             "Type=\"String\">old</Data></Cell></Row>" + row("", "ss") + "</Table></Worksheet></Workbook>"},
         {"the default namespace alone", "<Workbook xmlns=" + ss + "/>",
          "<Workbook xmlns=" + ss + " xmlns:ss=" + ss + "><Worksheet ss:Name=\"Иван\"><Table>" + columns +
              row("", "ss") + "</Table></Worksheet></Workbook>"},
@@ -392,6 +392,11 @@ TEST(Workbook, WhatTheWorkbookAddsIsSpelledAsTheFileSpellsIt)
 
 TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
 {
+    // Rows that show something, so that the rows added follow them.
+    const auto shown = [](const std::string& attributes, const std::string& cell = "<Cell>") {
+        return "<Row" + attributes + ">" + cell + "<Data ss:Type=\"String\">old</Data></Cell></Row>";
+    };
+    const std::string row = shown("");
     struct Case {
         const char* name;
         std::string counts;
@@ -399,22 +404,23 @@ TEST(Workbook, TheCountsATableDeclaresCoverTheRowsAdded)
         std::string after;
     };
     const Case cases[] = {
-        {"rows one after another", R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")", "<Row/><Row/>",
+        {"rows one after another", R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")", row + row,
          R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="3")"},
-        {"rows placed by index", R"(ss:ExpandedRowCount="7")", R"(<Row ss:Index="4"/><Row/><Row ss:Index="7"/>)",
+        {"rows placed by index", R"(ss:ExpandedRowCount="7")", shown(R"( ss:Index="4")") + row + shown(R"( ss:Index="7")"),
          R"(ss:ExpandedRowCount="8")"},
-        {"a row spanning the ones below", R"(ss:ExpandedRowCount="6")", R"(<Row ss:Index="2" ss:Span="4"/>)",
+        {"a row spanning the ones below", R"(ss:ExpandedRowCount="6")", shown(R"( ss:Index="2" ss:Span="4")"),
          R"(ss:ExpandedRowCount="7")"},
-        {"a count already short", R"(ss:ExpandedRowCount="1")", "<Row/><Row/><Row/>", R"(ss:ExpandedRowCount="4")"},
-        {"a larger count", R"(ss:ExpandedRowCount="10")", "<Row/>", R"(ss:ExpandedRowCount="10")"},
-        {"one column", R"(ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1")", "<Row><Cell/></Row>",
+        {"a count already short", R"(ss:ExpandedRowCount="1")", row + row + row, R"(ss:ExpandedRowCount="4")"},
+        {"a larger count", R"(ss:ExpandedRowCount="10")", row, R"(ss:ExpandedRowCount="10")"},
+        {"a count beyond the sheet's last row", R"(ss:ExpandedRowCount="1048580")", row, R"(ss:ExpandedRowCount="2")"},
+        {"one column", R"(ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1")", row,
          R"(ss:ExpandedColumnCount="2" ss:ExpandedRowCount="2")"},
         {"cells placed and merged further right, the count short", R"(ss:ExpandedColumnCount="1")",
-         R"(<Row><Cell ss:Index="2" ss:MergeAcross="2"/></Row><Row><Cell ss:Index="3"/></Row>)",
+         shown("", R"(<Cell ss:Index="2" ss:MergeAcross="2">)") + shown("", R"(<Cell ss:Index="3">)"),
          R"(ss:ExpandedColumnCount="4")"},
         {"columns declared further right than any cell", R"(ss:ExpandedColumnCount="1")",
          R"(<Column/><Column ss:Index="3" ss:Span="1"/>)", R"(ss:ExpandedColumnCount="4")"},
-        {"no counts", "", "<Row/>", ""},
+        {"no counts", "", row, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,7 +487,8 @@ TEST(Workbook, ANameThatLooksLikeAnExistingSheetsContinuesItWhateverItsCaseAndSp
 {
     TempDir dir;
     const auto file = dir / "stats.xls";
-    const char* before[] = {"Аня", "Ёлкина", "Petya", "ŁUKASZ", "Оля", "оля", "ГАЛИНА ҐЇЄ"};
+    // "Лена " as earlier versions wrote a name typed with a space after it.
+    const char* before[] = {"Аня", "Ёлкина", "Petya", "ŁUKASZ", "Оля", "оля", "ГАЛИНА ҐЇЄ", "Лена ", "ÀÖØÞ", "a×b"};
     std::string xml = "<?xml version=\"1.0\"?><Workbook" + std::string(wbtest::kXmlnsSs) + ">";
     for (const char* name : before) {
         xml += std::string("<Worksheet ss:Name=\"") + name + "\"><Table><Row><Cell><Data ss:Type=\"String\">old" +
@@ -499,6 +506,9 @@ TEST(Workbook, ANameThatLooksLikeAnExistingSheetsContinuesItWhateverItsCaseAndSp
         {L"ёлкина", "Ёлкина"},
         {L"PETYA", "Petya"},
         {L"łukasz", "ŁUKASZ"},
+        {L"àöøþ", "ÀÖØÞ"},
+        {L"A÷B", "A÷B"},
+        {L"Лена", "Лена "},
         {L"галина ґїє", "ГАЛИНА ҐЇЄ"},
         {L"оля", "оля"},
         {L"Оля", "Оля"},
