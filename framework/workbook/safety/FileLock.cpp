@@ -81,7 +81,9 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_
                 machine = std::make_unique<MachineLock>(path, fd, held, LOCK_EX, waiting);
                 if (!machine->Error()) break;
                 failure = machine->Error();
-                if (!machine->Failed().empty()) where += " through the machine's lock file \"" + machine->Failed() + "\"";
+                if (!machine->Failed().empty()) {
+                    where += " through the machine's lock file \"" + machine->Failed() + "\"";
+                }
                 machine.reset();
             } else if (error == EWOULDBLOCK) {
                 failure = std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory());

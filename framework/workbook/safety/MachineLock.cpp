@@ -157,9 +157,9 @@ MachineLock::MachineLock(const std::string& path, int fd, const struct stat& fil
     for (const auto& [name, held] : m_held) Drop(held, name);
     m_held.clear();
     if (m_error.category() == std::generic_category()) {
-        platform::Notice(L"The machine's lock file \"" + platform::FromUtf8(m_failed) + L"\" for statistics workbook \"" +
-                         platform::FromUtf8(path) + L"\" cannot be taken: " +
-                         platform::FromUtf8(m_error.message()) + L".\n");
+        platform::Notice(L"The machine's lock file \"" + platform::FromUtf8(m_failed) +
+                         L"\" for statistics workbook \"" + platform::FromUtf8(path) +
+                         L"\" cannot be taken: " + platform::FromUtf8(m_error.message()) + L".\n");
     }
 }
 
