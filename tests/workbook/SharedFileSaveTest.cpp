@@ -493,6 +493,14 @@ TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNo
              fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write);
              strangers(at);
          }},
+        {"a file every account seems to open, but whose ACL shuts the pupil out",
+         [&](const fs::path& at, const fs::path&) {
+             wbtest::WriteFile(at, "");
+             ASSERT_EQ(wbtest::Run({"setfacl", "-m", "u:nobody:---,m::rw", at.string()}), 0);
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+             strangers(at);
+         }},
         {"a named pipe", [&](const fs::path& at, const fs::path&) {
              ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
              strangers(at);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "framework/workbook/safety/LockWait.h"
@@ -27,8 +28,7 @@ namespace {
 constexpr const char* kMemoryFolder = "/dev/shm";
 constexpr const char* kDiskFolder = "/tmp";
 
-// Names taken by something else are passed over, up to this many.
-constexpr int kNames = 64;
+constexpr const char* kAccessAcl = "system.posix_acl_access";
 
 constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
@@ -69,19 +69,24 @@ std::vector<std::string> KeysOf(const std::string& path, const struct stat& file
 
 std::string Numbered(const std::string& base, int n) { return n == 0 ? base : base + "." + std::to_string(n); }
 
-// Only a file that every account may open is taken for the lock: judged by what anyone sees at the name, so that
-// copies of all accounts agree on which name holds it.
-bool IsLockFile(const struct stat& info) { return S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0666; }
+// Only a file that every account may open is taken for the lock (an ACL could shut one out): judged by what anyone
+// sees at the name, so that copies of all accounts agree on which name holds it.
+bool IsLockFile(const std::string& name, const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0666 &&
+           ::lgetxattr(name.c_str(), kAccessAcl, nullptr, 0) < 0;
+}
 
 struct Slot {
     std::string name;
     bool free = false;
 };
 
-// The first of the numbered names that holds a lock file or is free.
+// The first of the numbered names that holds a lock file or is free: however many others have taken, they cannot
+// keep the lock from being had.
 std::optional<Slot> Find(const std::string& base, std::error_code& error)
 {
-    for (int n = 0; n < kNames; ++n) {
+    for (int n = 0;; ++n) {
         const std::string name = Numbered(base, n);
         struct stat info {};
         if (::lstat(name.c_str(), &info) != 0) {
@@ -89,21 +94,21 @@ std::optional<Slot> Find(const std::string& base, std::error_code& error)
             error = std::error_code(errno, std::generic_category());
             return std::nullopt;
         }
-        if (IsLockFile(info)) return Slot{name, false};
+        if (IsLockFile(name, info)) return Slot{name, false};
     }
-    error = std::error_code(EEXIST, std::generic_category());
-    return std::nullopt;
 }
 
 // A new lock file at name that every account may open: made under a name of its own and linked into place only
-// once it has its mode, since the account's umask would narrow it until then, and another account opening it in
-// that moment would be refused. -1 with EEXIST when another copy made it first.
+// once it has its mode (and no ACL that a folder's default gave it), since the account's umask would narrow it
+// until then, and another account opening it in that moment would be refused. -1 with EEXIST when another copy
+// made it first.
 int MakeLockFile(const std::string& name)
 {
     static std::atomic<unsigned> made{0};
     const std::string draft = name + "-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
     const int fd = ::open(draft.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return -1;
+    ::fremovexattr(fd, kAccessAcl);
     int error = ::fchmod(fd, 0666) == 0 && ::link(draft.c_str(), name.c_str()) == 0 ? 0 : errno;
     ::unlink(draft.c_str());
     if (error == 0) return fd;
@@ -199,7 +204,7 @@ int MachineLock::TakeOne(const std::string& key, int fileFd, int operation, Lock
             return -1;
         }
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !IsLockFile(info)) {
+        if (::fstat(fd, &info) != 0 || !IsLockFile(slot->name, info)) {
             ::close(fd);
             continue;
         }
