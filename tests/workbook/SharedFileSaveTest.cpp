@@ -160,6 +160,28 @@ std::map<std::string, int> SavedIntoTheFile(const std::vector<wbtest::Saver>& sa
     return saved;
 }
 
+// The teacher's file with one row, in a folder that every account may write, and a folder of the test's own
+// beside it that every account may write too.
+struct TeachersFolder {
+    TeachersFolder()
+    {
+        fs::permissions(dir.Path(), fs::perms::all);
+        fs::permissions(aside.Path(), fs::perms::all);
+        MakeTeachersFile(file, 1);
+    }
+    TempDir dir;
+    TempDir aside;
+    fs::path file = dir / "stats.xls";
+};
+
+// The name of the machine's lock file for the file, where its folder gives no locks; gone again once learned.
+fs::path MachineLockNameOf(const fs::path& file)
+{
+    const testing_support::ScopedEnv withoutLocks("WORKBOOK_NO_LOCKS_IN", file.parent_path().string());
+    const workbook::FileLock lock(file.string());
+    return wbtest::HeldMachineLockFile();
+}
+
 // Every worksheet's rows, for a message.
 std::string AllRows(const std::map<std::string, std::vector<std::string>>& rows)
 {
@@ -524,18 +546,11 @@ TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        TempDir elsewhere;
-        fs::permissions(dir.Path(), fs::perms::all);
-        fs::permissions(elsewhere.Path(), fs::perms::all);
-        const auto file = dir / "stats.xls";
-        MakeTeachersFile(file, 1);
-        fs::path name;
-        {
-            const testing_support::ScopedEnv withoutLocks("WORKBOOK_NO_LOCKS_IN", dir.Path().string());
-            const workbook::FileLock lock(file.string());
-            name = wbtest::HeldMachineLockFile();
-        }
+        const TeachersFolder folders;
+        const TempDir& dir = folders.dir;
+        const TempDir& elsewhere = folders.aside;
+        const fs::path& file = folders.file;
+        const fs::path name = MachineLockNameOf(file);
         ASSERT_FALSE(name.empty());
         ASSERT_FALSE(fs::exists(fs::symlink_status(name))) << "the lock file went with its lock";
         const Planted planted(name);
@@ -566,4 +581,57 @@ TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNo
         }
         EXPECT_EQ(named, std::vector<std::string>{name.filename().string()}) << "no lock file left beside it";
     }
+}
+
+// Where the file system gives no locks and the machine's memory folder is full, the machine's lock goes to the
+// disk, and once room is made in the memory while a copy holds the lock there, another copy still waits for that
+// one: its row lands after what the holder wrote. No lock file is left in either folder.
+TEST(SharedFileSave, WithoutLocksAFullMemoryFolderSendsTheMachinesLockToTheDisk)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a memory folder of the test's own, to fill, needs root";
+    const TeachersFolder folders;
+    const TempDir& dir = folders.dir;
+    const TempDir& signals = folders.aside;
+    const fs::path& file = folders.file;
+    const fs::path content = signals / "content.xls";
+    fs::copy_file(file, content);
+    {
+        IMWorkbook other(Wide(content), L"Вера");
+        AddRows(other, L"v", 0, 1);
+        other.Save(L"");
+    }
+    const fs::path name = MachineLockNameOf(file);
+    ASSERT_FALSE(name.empty());
+    const fs::path onDisk = fs::path("/tmp") / name.filename();
+    const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    // A memory folder with room for one lock file (two names while it is made), taken; the holder holds for two
+    // seconds after the go, then writes the content into the file; the pupil's copy saves once there is room.
+    std::string script = "mount -t tmpfs -o nr_inodes=3,size=64k none /dev/shm && : > /dev/shm/filler &&"
+                         " ln /dev/shm/filler /dev/shm/filler2 || exit 3\n"
+                         "export WORKBOOK_NO_LOCKS_IN=" + quoted(dir.Path()) + "\n" +
+                         quoted(IM_WORKBOOK_LOCK_HOLDER_WITHOUT_LOCKS) + " " + quoted(file) + " " +
+                         quoted(signals.Path()) + " 2 " + quoted(content) + " &\n"
+                         "holder=$!\n"
+                         "while [ ! -e " + quoted(signals / "room") + " ] && kill -0 $holder; do sleep 0.01; done\n";
+    for (const std::string& arg : kAsPupil) script += "'" + arg + "' ";
+    script += quoted(IM_WORKBOOK_SAVER_WITHOUT_LOCKS) + " " + quoted(file) + " 'Аня' a 0 > " +
+              quoted(signals / "out") + " 2>&1\nwait\n";
+    const pid_t all = testing_support::Spawn(
+        {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script}, {}, nullptr);
+    ASSERT_GT(all, 0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(all); }));
+    EXPECT_TRUE(fs::exists(onDisk)) << "the lock went to the disk";
+    const fs::path memory = fs::path("/proc") / std::to_string(all) / "root/dev/shm";
+    EXPECT_TRUE(fs::remove(memory / "filler") && fs::remove(memory / "filler2"));
+    wbtest::WriteFile(signals / "room", "room");
+    wbtest::WriteFile(signals / "go", "go");
+    int status = 0;
+    ASSERT_EQ(::waitpid(all, &status, 0), all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << ReadFile(signals / "out");
+    auto rows = Rows(file);
+    EXPECT_EQ(rows, (std::map<std::string, std::vector<std::string>>{
+                        {"Ира", Expected("i", 0, 1)}, {"Вера", Expected("v", 0, 1)}, {"Аня", Expected("a", 0, 1)}}))
+        << "the file holds\n" << AllRows(rows) << ReadFile(signals / "out");
+    EXPECT_FALSE(fs::exists(onDisk));
+    EXPECT_FALSE(fs::exists(name));
 }
