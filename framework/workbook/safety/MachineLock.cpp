@@ -198,7 +198,7 @@ int MachineLock::TakeOne(const std::string& key, int fileFd, int operation, Lock
             fd = slot->free ? MakeLockFile(slot->name) : ::open(slot->name.c_str(), kOpenFlags);
         }
         // Made by another copy, removed by its holder or replaced by something else meanwhile: looked at anew.
-        if (fd < 0 && (errno == EEXIST || errno == ENOENT || errno == ELOOP)) continue;
+        if (fd < 0 && (slot->free ? errno == EEXIST : (errno == ENOENT || errno == ELOOP))) continue;
         if (fd < 0) {
             m_error = std::error_code(errno, std::generic_category());
             return -1;
