@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "MachineLockFiles.h"
 #include "SavingSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/safety/FileLock.h"
@@ -191,6 +192,88 @@ TEST(FileLock, AWaiterGivesUpOnlyAfterAWaitWithoutTheHoldersProgress)
             EXPECT_EQ(waiter.wait_for(0s), std::future_status::ready) << "the touches kept the waiter waiting";
             EXPECT_TRUE(waiter.get());
         }
+    }
+}
+
+// A reader that keeps the file (a start reading it) is given up on after the wait, whatever marks an account that
+// may not write the file moves meanwhile: read locks on the file itself, or, where the file system gives no locks,
+// write locks on the machine's lock file, which every account may open.
+TEST(FileLock, AWaiterGivesUpAfterTheWaitWhateverMarksAnAccountThatMayNotWriteTheFileMoves)
+{
+    constexpr auto kWait = 500ms;
+    struct Case {
+        const char* name;
+        bool noLocks;
+    };
+    for (const auto& [name, noLocks] : {Case{"read locks on the file", false},
+                                        Case{"write locks on the machine's lock file", true}}) {
+        SCOPED_TRACE(name);
+        wbtest::TempDir dir;
+        const auto file = dir / "stats.xls";
+        wbtest::WriteFile(file, "rows");
+        std::optional<testing_support::ScopedEnv> withoutLocks;
+        if (noLocks) withoutLocks.emplace("WORKBOOK_NO_LOCKS_IN", dir.Path().string());
+        const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::optional<workbook::ReadLock> reading(std::in_place, file.string(), reader);
+        ASSERT_FALSE(reading->Error()) << reading->Error().message();
+        int marks = reader;
+        if (noLocks) {
+            const fs::path machine = wbtest::HeldMachineLockFile();
+            ASSERT_FALSE(machine.empty()) << "the reader holds the machine's lock";
+            marks = ::open(machine.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(marks, 0) << machine;
+        }
+        const auto moveTo = [&](off_t at) {
+            struct flock mark {};
+            mark.l_type = noLocks ? F_WRLCK : F_RDLCK;
+            mark.l_whence = SEEK_SET;
+            mark.l_start = (off_t{1} << 40) + at;
+            mark.l_len = 1;
+            ASSERT_EQ(::fcntl(marks, F_OFD_SETLK, &mark), 0);
+            mark.l_type = F_UNLCK;
+            mark.l_start -= 1;
+            if (at > 0) ::fcntl(marks, F_OFD_SETLK, &mark);
+        };
+        const auto began = std::chrono::steady_clock::now();
+        auto waiter = std::async(std::launch::async, [&] { return KeptByAnother(file, kWait); });
+        // For far longer than the wait, but not for ever: a waiter that takes these marks for progress still ends.
+        for (off_t at = 0; waiter.wait_for(kWait / 20) == std::future_status::timeout &&
+                           std::chrono::steady_clock::now() < began + 20 * kWait;
+             ++at) {
+            moveTo(at);
+        }
+        EXPECT_TRUE(waiter.get()) << "the reader kept the file";
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 6 * kWait) << "the marks kept the waiter waiting";
+        if (marks != reader) ::close(marks);
+        reading.reset();
+        ::close(reader);
+    }
+}
+
+// Where the file system gives no locks, the machine's own lock is not split: a save that has replaced the file by
+// rename still holds it until it lets go (another copy that opened the new file meanwhile would write rows that
+// the first copy's stamp then takes for its own), and every name of a file with several meets at one lock.
+TEST(FileLock, WithoutLocksTheMachinesLockHoldsTheFileUnderEveryNameAndAcrossARename)
+{
+    for (const bool rename : {true, false}) {
+        SCOPED_TRACE(rename ? "a save replaced the file" : "another name of the file");
+        wbtest::TempDir dir;
+        const auto file = dir / "stats.xls";
+        const auto waited = rename ? file : dir / "class.xls";
+        wbtest::WriteFile(file, "rows");
+        if (!rename) fs::create_hard_link(file, waited);
+        const testing_support::ScopedEnv withoutLocks("WORKBOOK_NO_LOCKS_IN", dir.Path().string());
+        {
+            const workbook::FileLock lock(file.string());
+            if (rename) {
+                const ino_t before = wbtest::Inode(file);
+                workbook::ReplaceFile(file.string(), "new rows", lock);
+                ASSERT_NE(wbtest::Inode(file), before) << "replaced by rename";
+            }
+            EXPECT_TRUE(KeptByAnother(waited, 300ms));
+        }
+        EXPECT_FALSE(KeptByAnother(waited, 300ms)) << "let go";
     }
 }
 

@@ -5,12 +5,14 @@
 
 #include <cstring>
 #include <functional>
+#include <span>
 #include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "MachineLockFiles.h"
 #include "SavingSupport.h"
 #include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
@@ -19,6 +21,7 @@
 #include "framework/workbook/safety/SaveReason.h"
 #include "framework/workbook/safety/ReadExisting.h"
 #include "platform/text/Utf8.h"
+#include "support/ScopedState.h"
 #include "support/Spawn.h"
 #include "support/Waiting.h"
 
@@ -122,6 +125,102 @@ bool AskedBack(pid_t holder)
     int status = 0;
     return ::waitpid(holder, &status, 0) == holder && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A copy of the saver on a file system whose flock fails with that error (NoLocks.cpp), under the pupil's account
+// or the test's, in a folder of its own (where a failed save's rows go).
+wbtest::Saver SpawnWithoutLocks(const fs::path& dir, const fs::path& file, const std::string& pupil,
+                                const std::string& tag, int seconds, bool asPupil, int error,
+                                const fs::path& elsewhere)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.string(),
+                                     "WORKBOOK_NO_LOCKS_ERROR=" + std::to_string(error)};
+    if (asPupil) argv.insert(argv.end(), kAsPupil.begin(), kAsPupil.end());
+    argv.insert(argv.end(), {IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, std::to_string(seconds)});
+    const fs::path output = dir.string() + "." + tag + ".out";
+    return {wbtest::SpawnToFiles(argv, output, output.string() + ".err", elsewhere), output,
+            output.string() + ".err"};
+}
+
+// Waits for the savers of the copies (pupil, tag), each of which must have saved into the file: how many saves
+// each made, by tag; said, what each wrote to its standard error.
+std::map<std::string, int> SavedIntoTheFile(const std::vector<wbtest::Saver>& savers,
+                                            std::span<const std::pair<const char*, const char*>> copies,
+                                            const fs::path& file, std::vector<std::string>& said)
+{
+    std::map<std::string, int> saved;
+    for (std::size_t i = 0; i < savers.size(); ++i) {
+        std::string errors;
+        const auto [status, printed] = Finish(savers[i], &errors);
+        said.push_back(errors);
+        EXPECT_EQ(status, 0) << printed << errors;
+        if (status != 0) continue;
+        EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
+        saved[copies[i].second] = std::stoi(printed);
+    }
+    return saved;
+}
+
+// The teacher's file with one row, in a folder that every account may write, and a folder of the test's own
+// beside it that every account may write too.
+struct TeachersFolder {
+    TeachersFolder()
+    {
+        fs::permissions(dir.Path(), fs::perms::all);
+        fs::permissions(aside.Path(), fs::perms::all);
+        MakeTeachersFile(file, 1);
+    }
+    TempDir dir;
+    TempDir aside;
+    fs::path file = dir / "stats.xls";
+};
+
+// The name of the machine's lock file for the file, where its folder gives no locks; gone again once learned.
+fs::path MachineLockNameOf(const fs::path& file)
+{
+    const testing_support::ScopedEnv withoutLocks("WORKBOOK_NO_LOCKS_IN", file.parent_path().string());
+    const workbook::FileLock lock(file.string());
+    return wbtest::HeldMachineLockFile();
+}
+
+// Every worksheet's rows, for a message.
+std::string AllRows(const std::map<std::string, std::vector<std::string>>& rows)
+{
+    std::string all;
+    for (const auto& [sheet, list] : rows) {
+        all += sheet + ":";
+        for (const auto& row : list) all += " " + row;
+        all += "\n";
+    }
+    return all;
+}
+
+// What stands at a name, as far as anyone could change it: kind, owner, mode, inode, and content or link target.
+std::string Described(const fs::path& at)
+{
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) return "nothing";
+    std::string what = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " " +
+                       std::to_string(info.st_ino) + " " + std::to_string(info.st_mtim.tv_nsec);
+    if (S_ISLNK(info.st_mode)) return what + " -> " + fs::read_symlink(at).string();
+    if (S_ISREG(info.st_mode)) return what + " " + ReadFile(at);
+    return what;
+}
+
+// Something a test plants outside its own folder, removed at the end.
+class Planted {
+public:
+    explicit Planted(fs::path at) : m_at(std::move(at)) {}
+    ~Planted()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_at, ignored);
+    }
+    Planted(const Planted&) = delete;
+    Planted& operator=(const Planted&) = delete;
+
+private:
+    fs::path m_at;
+};
 
 }  // namespace
 
@@ -346,48 +445,193 @@ TEST(SharedFileSave, AStartWaitsForAWritersLeaseAndReadsWhatItWroteBack)
                               {"Ира", Expected("i", 0, 1)}, {"Вера", Expected("v", 0, 1)}, {"Аня", Expected("a", 0, 1)}}));
 }
 
-// On a file system that gives no locks (an NFS mount whose lock service cannot be reached) two copies on one
-// machine, of one account or of two that share the file, still take turns, so neither loses the other's rows, and
-// each says once that copies on other machines are not held off.
+// On a file system that gives no locks (an NFS mount whose lock service cannot be reached, whichever error its
+// flock gives) copies on one machine, of one account or of two that share the file, still take turns, so none loses
+// another's rows, and each says once that copies on other machines are not held off.
 TEST(SharedFileSave, CopiesOnAFileSystemWithoutLocksTakeTurnsThroughTheMachinesOwnLock)
 {
-    for (const bool twoAccounts : {false, true}) {
-        SCOPED_TRACE(twoAccounts ? "two accounts" : "one account");
-        if (twoAccounts && ::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    struct Case {
+        const char* name;
+        int error;
+        bool twoAccounts;
+    };
+    const Case cases[] = {
+        {"ENOLCK, one account", ENOLCK, false}, {"ENOLCK, two accounts", ENOLCK, true},
+        {"EOPNOTSUPP", EOPNOTSUPP, true},      {"ENOSYS", ENOSYS, true},
+        {"EINVAL", EINVAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.twoAccounts && ::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
         TempDir dir;
         fs::permissions(dir.Path(), fs::perms::all);
+        TempDir elsewhere;
+        fs::permissions(elsewhere.Path(), fs::perms::all);
         const auto file = dir / "stats.xls";
-        if (twoAccounts) MakeTeachersFile(file, 1);  // shared through its group
-        const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
+        if (c.twoAccounts) MakeTeachersFile(file, 1);  // shared through its group
+        const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}, {"Вика", "c"}, {"Гена", "d"}};
         std::vector<wbtest::Saver> savers;
         for (const auto& [pupil, tag] : copies) {
-            std::vector<std::string> argv = {"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + dir.Path().string()};
-            if (twoAccounts && savers.size() == 1) argv.insert(argv.end(), kAsPupil.begin(), kAsPupil.end());
-            argv.insert(argv.end(), {IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), pupil, tag, "2"});
-            const fs::path output = dir.Path().string() + "." + tag + ".out";
-            savers.push_back({wbtest::SpawnToFiles(argv, output, output.string() + ".err"), output,
-                              output.string() + ".err"});
+            const bool asPupil = c.twoAccounts && savers.size() % 2 == 1;
+            savers.push_back(
+                SpawnWithoutLocks(dir.Path(), file, pupil, tag, 2, asPupil, c.error, elsewhere.Path()));
         }
         const std::string notice = "copies on other machines are not held off";
-        std::map<std::string, int> saved;
-        for (std::size_t i = 0; i < savers.size(); ++i) {
-            std::string errors;
-            const auto [status, printed] = Finish(savers[i], &errors);
-            ASSERT_EQ(status, 0) << printed << errors;
-            EXPECT_EQ(printed.substr(printed.find('\n') + 1), file.string()) << "into the file itself";
-            saved[copies[i].second] = std::stoi(printed);
+        std::vector<std::string> said;
+        std::map<std::string, int> saved = SavedIntoTheFile(savers, copies, file, said);
+        for (const std::string& errors : said) {
             const auto once = errors.find(notice);
             EXPECT_NE(once, std::string::npos) << errors;
             EXPECT_EQ(errors.find(notice, once + 1), std::string::npos) << "said once: " << errors;
         }
-        const auto rows = Rows(file);
+        auto rows = Rows(file);
         for (const auto& [pupil, tag] : copies) {
             EXPECT_GT(saved[tag], 1) << tag;
-            EXPECT_EQ(rows.at(pupil), Expected(tag, 0, saved[tag])) << "every row of " << tag;
+            EXPECT_EQ(rows[pupil], Expected(tag, 0, saved[tag])) << "every row of " << tag << "; the file holds\n"
+                                                                  << AllRows(rows);
         }
-        if (twoAccounts) {
-            EXPECT_EQ(rows.at("Ира"), Expected("i", 0, 1));
+        if (c.twoAccounts) {
+            EXPECT_EQ(rows["Ира"], Expected("i", 0, 1)) << AllRows(rows);
         }
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
     }
+}
+
+// Where the file system gives no locks, whatever an account that saves nothing leaves at the name of the machine's
+// lock file is passed over: it stays as it was, and the copies of two accounts still take turns and land their
+// saves in the file within the wait, leaving no lock file behind.
+TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNorSplitsTheSaves)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    constexpr uid_t kStranger = 54321;
+    const auto strangers = [](const fs::path& at) { ASSERT_EQ(::lchown(at.c_str(), kStranger, kStranger), 0); };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at, const fs::path& dir)> plant;
+    };
+    const Case cases[] = {
+        {"a private file", [&](const fs::path& at, const fs::path&) {
+             wbtest::WriteFile(at, "mine");
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write);
+             strangers(at);
+         }},
+        {"a file every account seems to open, but whose ACL shuts the pupil out",
+         [&](const fs::path& at, const fs::path&) {
+             wbtest::WriteFile(at, "");
+             ASSERT_EQ(wbtest::Run({"setfacl", "-m", "u:nobody:---,m::rw", at.string()}), 0);
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+             strangers(at);
+         }},
+        {"a named pipe", [&](const fs::path& at, const fs::path&) {
+             ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+             strangers(at);
+         }},
+        {"a folder", [&](const fs::path& at, const fs::path&) {
+             fs::create_directory(at);
+             strangers(at);
+         }},
+        {"a link to a missing file", [&](const fs::path& at, const fs::path& dir) {
+             fs::create_symlink(dir / "missing", at);
+             strangers(at);
+         }},
+        {"a link to another file", [&](const fs::path& at, const fs::path& dir) {
+             wbtest::WriteFile(dir / "other", "other's");
+             fs::permissions(dir / "other", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                                ~fs::perms::others_exec);
+             strangers(dir / "other");
+             fs::create_symlink(dir / "other", at);
+             strangers(at);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TeachersFolder folders;
+        const TempDir& dir = folders.dir;
+        const TempDir& elsewhere = folders.aside;
+        const fs::path& file = folders.file;
+        const fs::path name = MachineLockNameOf(file);
+        ASSERT_FALSE(name.empty());
+        ASSERT_FALSE(fs::exists(fs::symlink_status(name))) << "the lock file went with its lock";
+        const Planted planted(name);
+        c.plant(name, dir.Path());
+        const std::string before = Described(name);
+
+        const auto began = std::chrono::steady_clock::now();
+        const std::pair<const char*, const char*> copies[] = {{"Аня", "a"}, {"Боря", "b"}};
+        std::vector<wbtest::Saver> savers;
+        for (const auto& [pupil, tag] : copies) {
+            savers.push_back(
+                SpawnWithoutLocks(dir.Path(), file, pupil, tag, 1, !savers.empty(), ENOLCK, elsewhere.Path()));
+        }
+        std::vector<std::string> said;
+        std::map<std::string, int> saved = SavedIntoTheFile(savers, copies, file, said);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, workbook::FileLock::kWait) << "the saves waited";
+        auto rows = Rows(file);
+        for (const auto& [pupil, tag] : copies) {
+            EXPECT_EQ(rows[pupil], Expected(tag, 0, saved[tag])) << "every row of " << tag << "; the file holds\n"
+                                                                  << AllRows(rows);
+        }
+        EXPECT_EQ(rows["Ира"], Expected("i", 0, 1));
+        EXPECT_EQ(Described(name), before) << "what was planted is left as it was";
+        std::vector<std::string> named;
+        for (const auto& entry : fs::directory_iterator(name.parent_path())) {
+            const std::string entryName = entry.path().filename().string();
+            if (entryName.rfind(name.filename().string(), 0) == 0) named.push_back(entryName);
+        }
+        EXPECT_EQ(named, std::vector<std::string>{name.filename().string()}) << "no lock file left beside it";
+    }
+}
+
+// Where the file system gives no locks and the machine's memory folder is full, the machine's lock goes to the
+// disk, and once room is made in the memory while a copy holds the lock there, another copy still waits for that
+// one: its row lands after what the holder wrote. No lock file is left in either folder.
+TEST(SharedFileSave, WithoutLocksAFullMemoryFolderSendsTheMachinesLockToTheDisk)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a memory folder of the test's own, to fill, needs root";
+    const TeachersFolder folders;
+    const TempDir& dir = folders.dir;
+    const TempDir& signals = folders.aside;
+    const fs::path& file = folders.file;
+    const fs::path content = signals / "content.xls";
+    fs::copy_file(file, content);
+    {
+        IMWorkbook other(Wide(content), L"Вера");
+        AddRows(other, L"v", 0, 1);
+        other.Save(L"");
+    }
+    const fs::path name = MachineLockNameOf(file);
+    ASSERT_FALSE(name.empty());
+    const fs::path onDisk = fs::path("/tmp") / name.filename();
+    const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    // A memory folder with room for one lock file (two names while it is made), taken; the holder holds for two
+    // seconds after the go, then writes the content into the file; the pupil's copy saves once there is room.
+    std::string script = "mount -t tmpfs -o nr_inodes=3,size=64k none /dev/shm && : > /dev/shm/filler &&"
+                         " ln /dev/shm/filler /dev/shm/filler2 || exit 3\n"
+                         "export WORKBOOK_NO_LOCKS_IN=" + quoted(dir.Path()) + "\n" +
+                         quoted(IM_WORKBOOK_LOCK_HOLDER_WITHOUT_LOCKS) + " " + quoted(file) + " " +
+                         quoted(signals.Path()) + " 2 " + quoted(content) + " &\n"
+                         "holder=$!\n"
+                         "while [ ! -e " + quoted(signals / "room") + " ] && kill -0 $holder; do sleep 0.01; done\n";
+    for (const std::string& arg : kAsPupil) script += "'" + arg + "' ";
+    script += quoted(IM_WORKBOOK_SAVER_WITHOUT_LOCKS) + " " + quoted(file) + " 'Аня' a 0 > " +
+              quoted(signals / "out") + " 2>&1\nwait\n";
+    const pid_t all = testing_support::Spawn(
+        {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script}, {}, nullptr);
+    ASSERT_GT(all, 0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(signals / "ready") || Ended(all); }));
+    EXPECT_TRUE(fs::exists(onDisk)) << "the lock went to the disk";
+    const fs::path memory = fs::path("/proc") / std::to_string(all) / "root/dev/shm";
+    EXPECT_TRUE(fs::remove(memory / "filler") && fs::remove(memory / "filler2"));
+    wbtest::WriteFile(signals / "room", "room");
+    wbtest::WriteFile(signals / "go", "go");
+    int status = 0;
+    ASSERT_EQ(::waitpid(all, &status, 0), all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << ReadFile(signals / "out");
+    auto rows = Rows(file);
+    EXPECT_EQ(rows, (std::map<std::string, std::vector<std::string>>{
+                        {"Ира", Expected("i", 0, 1)}, {"Вера", Expected("v", 0, 1)}, {"Аня", Expected("a", 0, 1)}}))
+        << "the file holds\n" << AllRows(rows) << ReadFile(signals / "out");
+    EXPECT_FALSE(fs::exists(onDisk));
+    EXPECT_FALSE(fs::exists(name));
 }

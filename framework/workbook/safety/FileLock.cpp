@@ -70,43 +70,50 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : m_
         }
         // The file stays open while the lock is waited for: the check below then sees whether a save replaced it
         // meanwhile.
-        int machine = -1;
+        std::unique_ptr<MachineLock> machine;
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error == EINTR) continue;
             if (error == EWOULDBLOCK && waiting.Continue(fd)) continue;
             std::error_code failure(error, std::generic_category());
+            std::string where = what + " \"" + path + "\"";
             if (LocksUnsupported(error)) {
-                machine = TakeMachineLock(path, held, LOCK_EX, waiting, failure);
-                if (machine >= 0) break;
+                machine = std::make_unique<MachineLock>(path, fd, held, LOCK_EX, waiting);
+                if (!machine->Error()) break;
+                failure = machine->Error();
+                if (!machine->Failed().empty()) {
+                    where += " through the machine's lock file \"" + machine->Failed() + "\"";
+                }
+                machine.reset();
             } else if (error == EWOULDBLOCK) {
                 failure = std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory());
             }
             ::close(fd);
-            throw std::system_error(failure, what + " \"" + path + "\"");
+            throw std::system_error(failure, where);
         }
         // A save may have replaced the file while this copy waited: the lock then holds a file that nobody will
         // read, and the file named now must be locked instead. That save was progress.
         struct stat named {};
         if (::lstat(path.c_str(), &named) != 0 || !SameInode(held, named)) {
-            ReleaseMachineLock(machine, held);
+            machine.reset();
             ::close(fd);
             waiting.Restart();
             continue;
         }
-        m_mark = std::make_unique<ProgressMark>(machine >= 0 ? machine : fd);
+        // On the file itself, even where the machine's lock holds it: only an account that may write the file can
+        // move a mark there.
+        m_mark = std::make_unique<ProgressMark>(fd);
         try {
             RestoreInterrupted(fd, path, [this] { m_mark->Advance(); });
         } catch (...) {
             m_mark.reset();
-            ReleaseMachineLock(machine, held);
+            machine.reset();
             ::close(fd);
             throw;
         }
         m_fd = fd;
-        m_machine = machine;
+        m_machine = std::move(machine);
         m_made = made;
-        m_held = held;
         const std::lock_guard guard(g_heldMutex);
         g_held.push_back(this);
         return;
@@ -128,18 +135,19 @@ FileLock::~FileLock()
     }
     m_mark.reset();
     ::close(m_fd);
-    ReleaseMachineLock(m_machine, m_held);
+    m_machine.reset();
 }
 
 void FileLock::Advance() const { m_mark->Advance(); }
 
 ReadLock::ReadLock(const std::string& path, int fd, std::chrono::milliseconds wait)
 {
-    if (::fstat(fd, &m_file) != 0) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) {
         m_error = std::error_code(errno, std::generic_category());
         return;
     }
-    m_holder = HeldHere(m_file);
+    m_holder = HeldHere(file);
     if (m_holder != nullptr) return;
     LockWait waiting(wait);
     while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
@@ -147,7 +155,9 @@ ReadLock::ReadLock(const std::string& path, int fd, std::chrono::milliseconds wa
         if (error == EINTR) continue;
         if (error == EWOULDBLOCK && waiting.Continue(fd)) continue;
         if (LocksUnsupported(error)) {
-            m_machine = TakeMachineLock(path, m_file, LOCK_SH, waiting, m_error);
+            m_machine = std::make_unique<MachineLock>(path, fd, file, LOCK_SH, waiting);
+            m_error = m_machine->Error();
+            if (m_error) m_machine.reset();
         } else if (error == EWOULDBLOCK) {
             m_error = std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory());
         } else {
@@ -159,7 +169,7 @@ ReadLock::ReadLock(const std::string& path, int fd, std::chrono::milliseconds wa
 
 ReadLock::~ReadLock()
 {
-    ReleaseMachineLock(m_machine, m_file);
+    m_machine.reset();
     // The holder's own read of the file is a step of its save.
     if (m_holder != nullptr) m_holder->Advance();
 }

@@ -10,6 +10,7 @@
 
 namespace workbook {
 
+class MachineLock;
 class ProgressMark;
 
 class FileLock {
@@ -37,9 +38,8 @@ public:
 private:
     std::string m_path;
     int m_fd = -1;
-    int m_machine = -1;  // the machine's own lock, where the file system gives none
+    std::unique_ptr<MachineLock> m_machine;  // where the file system gives no locks
     bool m_made = false;
-    struct stat m_held {};
     std::unique_ptr<ProgressMark> m_mark;
 };
 
@@ -57,8 +57,7 @@ public:
 
 private:
     FileLock* m_holder = nullptr;
-    int m_machine = -1;
-    struct stat m_file {};
+    std::unique_ptr<MachineLock> m_machine;
     std::error_code m_error;
 };
 

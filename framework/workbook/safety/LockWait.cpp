@@ -28,11 +28,12 @@ bool SetMark(int fd, std::uint64_t at, short type)
     return ::fcntl(fd, F_OFD_SETLK, &mark) == 0;
 }
 
-// The mark of whoever holds the file open as fd, when one is there.
+// The mark of whoever holds the file open as fd, when one is there. Asked as a read lock, which only write locks
+// stand against: those need the file open for writing, so an account that may only read it cannot fake a mark.
 std::optional<std::uint64_t> MarkOn(int fd)
 {
     struct flock probe {};
-    probe.l_type = F_WRLCK;
+    probe.l_type = F_RDLCK;
     probe.l_whence = SEEK_SET;
     probe.l_start = static_cast<off_t>(kMarkBase);
     probe.l_len = static_cast<off_t>(kMarkSpan);

@@ -9,8 +9,8 @@
 
 namespace workbook {
 
-// The holder's side: a one-byte lock far past any content of the locked file open as fd, at a place of its own
-// that moves at each step of the save. A mark that cannot be set (a file system without byte-range locks) is left
+// The holder's side: a one-byte write lock far past any content of the locked file open for writing as fd, at a
+// place of its own that moves at each step of the save. A mark that cannot be set (a file system without byte-range locks) is left
 // out: the holder's steps are then not seen.
 class ProgressMark {
 public:
@@ -32,7 +32,8 @@ public:
     explicit LockWait(std::chrono::milliseconds wait);
 
     // Naps a little and says whether to go on waiting for the holder of the file open as fd (-1 for a holder that
-    // shows no mark, such as a file server's lease being broken): true while its mark moved within the wait.
+    // shows no mark, such as a file server's lease being broken): true while its mark on that file moved within
+    // the wait.
     bool Continue(int fd);
     // A step that only a save makes (the file was replaced): the wait begins again.
     void Restart();

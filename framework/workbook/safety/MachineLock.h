@@ -5,6 +5,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace workbook {
 
@@ -13,13 +15,28 @@ class LockWait;
 // Whether flock's error says that the file system gives no locks at all.
 bool LocksUnsupported(int error);
 
-// Takes the machine's lock (LOCK_EX or LOCK_SH) for the file that stat describes, waiting as wait says; returns
-// its descriptor, or -1 with the reason in error. Standard error says once for path that other machines are not
-// held off.
-int TakeMachineLock(const std::string& path, const struct stat& file, int operation, LockWait& wait,
-                    std::error_code& error);
+class MachineLock {
+public:
+    // Takes the lock (LOCK_EX or LOCK_SH) for the regular file at path, open as fd and described by file, waiting
+    // as wait says for a holder whose save shows progress on fd. Standard error says once for path that other
+    // machines are not held off.
+    MachineLock(const std::string& path, int fd, const struct stat& file, int operation, LockWait& wait);
+    // Lets go, removing the lock files where no one else holds them.
+    ~MachineLock();
+    MachineLock(const MachineLock&) = delete;
+    MachineLock& operator=(const MachineLock&) = delete;
 
-// Lets the lock go, removing its file where no one else holds it.
-void ReleaseMachineLock(int fd, const struct stat& file);
+    // Empty when the lock is had; else why not (another copy kept it, or the system's error).
+    const std::error_code& Error() const { return m_error; }
+    // The lock file that could not be taken, for the message.
+    const std::string& Failed() const { return m_failed; }
+
+private:
+    int TakeOne(const std::string& key, int fileFd, int operation, LockWait& wait);
+
+    std::vector<std::pair<std::string, int>> m_held;  // each lock file's name and descriptor
+    std::error_code m_error;
+    std::string m_failed;
+};
 
 }  // namespace workbook
