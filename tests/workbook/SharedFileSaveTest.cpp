@@ -523,6 +523,14 @@ TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNo
                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
              strangers(at);
          }},
+        {"a lock file every account may open, made by an account that may only read the statistics file, which "
+         "could remove it while a copy holds it",
+         [&](const fs::path& at, const fs::path&) {
+             wbtest::WriteFile(at, "");
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+             strangers(at);
+         }},
         {"a named pipe", [&](const fs::path& at, const fs::path&) {
              ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
              strangers(at);

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "framework/workbook/safety/FileAttributes.h"
 #include "framework/workbook/safety/LockWait.h"
 #include "framework/workbook/safety/PathParts.h"
 #include "framework/workbook/safety/SaveFailure.h"
@@ -69,12 +70,13 @@ std::vector<std::string> KeysOf(const std::string& path, const struct stat& file
 
 std::string Numbered(const std::string& base, int n) { return n == 0 ? base : base + "." + std::to_string(n); }
 
-// Only a file that every account may open is taken for the lock (an ACL could shut one out): judged by what anyone
-// sees at the name, so that copies of all accounts agree on which name holds it.
-bool IsLockFile(const std::string& name, const struct stat& info)
+// Only a file that every account may open (an ACL could shut one out) and that an account that may write the
+// statistics file made is taken for the lock: one that any other account made could be removed by it while held,
+// splitting the lock. Judged by what anyone sees, so that copies of all accounts agree on which name holds it.
+bool IsLockFile(const std::string& name, const struct stat& info, const LockTarget& target)
 {
     return S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0666 &&
-           ::lgetxattr(name.c_str(), kAccessAcl, nullptr, 0) < 0;
+           ::lgetxattr(name.c_str(), kAccessAcl, nullptr, 0) < 0 && MayWrite(target.fd, target.file, info.st_uid);
 }
 
 struct Slot {
@@ -84,7 +86,7 @@ struct Slot {
 
 // The first of the numbered names that holds a lock file or is free: however many others have taken, they cannot
 // keep the lock from being had.
-std::optional<Slot> Find(const std::string& base, std::error_code& error)
+std::optional<Slot> Find(const std::string& base, const LockTarget& target, std::error_code& error)
 {
     for (int n = 0;; ++n) {
         const std::string name = Numbered(base, n);
@@ -94,7 +96,7 @@ std::optional<Slot> Find(const std::string& base, std::error_code& error)
             error = std::error_code(errno, std::generic_category());
             return std::nullopt;
         }
-        if (IsLockFile(name, info)) return Slot{name, false};
+        if (IsLockFile(name, info, target)) return Slot{name, false};
     }
 }
 
@@ -156,7 +158,7 @@ MachineLock::MachineLock(const std::string& path, int fd, const struct stat& fil
     const std::vector<std::string> keys = KeysOf(path, file, m_error);
     if (keys.empty()) m_failed = PartsOf(path).folder;
     for (const std::string& key : keys) {
-        if (TakeOne(key, fd, operation, wait) < 0) break;
+        if (!TakeOne(key, {fd, file}, operation, wait)) break;
     }
     if (!m_error) return;
     for (const auto& [name, held] : m_held) Drop(held, name);
@@ -173,27 +175,31 @@ MachineLock::~MachineLock()
     for (const auto& [name, fd] : m_held) Drop(fd, name);
 }
 
-int MachineLock::TakeOne(const std::string& key, int fileFd, int operation, LockWait& wait)
+bool MachineLock::TakeOne(const std::string& key, const LockTarget& target, int operation, LockWait& wait)
 {
     const bool memory = HasFolder(kMemoryFolder);
     const std::string memoryBase = (memory ? kMemoryFolder : kDiskFolder) + key;
     const std::string diskBase = kDiskFolder + key;
     while (true) {
         m_failed = memoryBase;
-        std::optional<Slot> slot = Find(memoryBase, m_error);
+        std::optional<Slot> slot = Find(memoryBase, target, m_error);
         if (slot.has_value() && slot->free && memory) {
             // A copy that found the memory full took its lock on the disk: that one is the lock then.
             m_failed = diskBase;
             std::error_code ignored;
-            const std::optional<Slot> onDisk = Find(diskBase, ignored);
+            const std::optional<Slot> onDisk = Find(diskBase, target, ignored);
             if (onDisk.has_value() && !onDisk->free) slot = onDisk;
         }
-        if (!slot.has_value()) return -1;
+        if (!slot.has_value()) return false;
+        // A lock file that this account made would not be taken for the lock by the others: a reader that may not
+        // write the file reads without it, as no save holds the lock now; the leftover of a save that starts
+        // meanwhile gives it the old content.
+        if (slot->free && !MayWrite(target.fd, target.file, ::geteuid())) return true;
         m_failed = slot->name;
         int fd = slot->free ? MakeLockFile(slot->name) : ::open(slot->name.c_str(), kOpenFlags);
         if (fd < 0 && slot->free && memory && (errno == ENOSPC || errno == EDQUOT)) {
-            slot = Find(diskBase, m_error);
-            if (!slot.has_value()) return -1;
+            slot = Find(diskBase, target, m_error);
+            if (!slot.has_value()) return false;
             m_failed = slot->name;
             fd = slot->free ? MakeLockFile(slot->name) : ::open(slot->name.c_str(), kOpenFlags);
         }
@@ -201,21 +207,21 @@ int MachineLock::TakeOne(const std::string& key, int fileFd, int operation, Lock
         if (fd < 0 && (slot->free ? errno == EEXIST : (errno == ENOENT || errno == ELOOP))) continue;
         if (fd < 0) {
             m_error = std::error_code(errno, std::generic_category());
-            return -1;
+            return false;
         }
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !IsLockFile(slot->name, info)) {
+        if (::fstat(fd, &info) != 0 || !IsLockFile(slot->name, info, target)) {
             ::close(fd);
             continue;
         }
         while (::flock(fd, operation | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             const int failure = errno;
-            if (failure == EWOULDBLOCK && wait.Continue(fileFd)) continue;
+            if (failure == EWOULDBLOCK && wait.Continue(target.fd)) continue;
             Drop(fd, slot->name);
             m_error = failure == EWOULDBLOCK ? std::error_code(static_cast<int>(Refusal::Locked), RefusalCategory())
                                              : std::error_code(failure, std::generic_category());
-            return -1;
+            return false;
         }
         // The last holder may have removed the file meanwhile: the lock then holds a file that nobody else meets.
         if (!NamesIt(fd, slot->name)) {
@@ -225,7 +231,7 @@ int MachineLock::TakeOne(const std::string& key, int fileFd, int operation, Lock
         m_error.clear();
         m_failed.clear();
         m_held.emplace_back(slot->name, fd);
-        return fd;
+        return true;
     }
 }
 

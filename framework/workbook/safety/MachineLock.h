@@ -15,6 +15,12 @@ class LockWait;
 // Whether flock's error says that the file system gives no locks at all.
 bool LocksUnsupported(int error);
 
+// The statistics file whose machine lock is sought, open as fd and described by file.
+struct LockTarget {
+    int fd;
+    const struct stat& file;
+};
+
 class MachineLock {
 public:
     // Takes the lock (LOCK_EX or LOCK_SH) for the regular file at path, open as fd and described by file, waiting
@@ -32,7 +38,8 @@ public:
     const std::string& Failed() const { return m_failed; }
 
 private:
-    int TakeOne(const std::string& key, int fileFd, int operation, LockWait& wait);
+    // Whether the lock of key is had, or needs none (a reader that may not make one); else m_error says why.
+    bool TakeOne(const std::string& key, const LockTarget& target, int operation, LockWait& wait);
 
     std::vector<std::pair<std::string, int>> m_held;  // each lock file's name and descriptor
     std::error_code m_error;
