@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ExfatStick.h"
 #include "LoopFileSystem.h"
 #include "SavingSupport.h"
 #include "SharedFileSupport.h"
@@ -409,4 +410,36 @@ TEST(Leftover, AnOrphanWhoseFileMovedToAnotherFolderOfTheDiskIsSwept)
     EXPECT_EQ(wbtest::FilesIn(folder), std::vector<std::string>{"other.xls"});
     EXPECT_EQ(Inode(archive / "stats.xls"), number);
     EXPECT_TRUE(ReadFile(archive / "stats.xls") == moved);
+}
+
+// On a stick whose file system numbers its files anew at every mount (exFAT, FAT), the pupil's save is killed
+// halfway and the stick replugged: the next start still finds the old content that the save kept and puts it back,
+// and the earlier pupils stay in the file.
+TEST(Leftover, IsPutBackOnAStickThatNumbersItsFilesAnewAtEveryMount)
+{
+    if (const std::string missing = wbtest::ExfatStick::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    wbtest::ExfatStick stick;
+    ASSERT_TRUE(stick.Mounted()) << stick.Failure();
+    const fs::path file = stick.Root() / "stats.xls";
+    // Another exercise's file, made first, takes the first number; after the replug the statistics file, looked
+    // up first, takes it.
+    wbtest::WriteFile(stick.Root() / "other.xls", "");
+    const std::string old = TeachersRows(file);
+    ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+    wbtest::CutHalfway(file, old.size());
+    const ino_t number = Inode(file);
+
+    ASSERT_TRUE(stick.Remount()) << stick.Failure();
+    ASSERT_NE(Inode(file), number) << "the stick kept the file's number";
+    {
+        IMWorkbook start(Wide(file), L"Ира");
+        EXPECT_TRUE(ReadFile(file) == old) << "the old content is back";
+        EXPECT_EQ(SetAside(stick.Root()), std::vector<std::string>{});
+        AddRows(start, L"t", 0, 1);
+        start.Save(L"");
+    }
+    RowMap expected{{"Ира", Expected("i", 0, kRows)}};
+    expected["Ира"].push_back("t=0");
+    EXPECT_EQ(Rows(file), expected);
+    EXPECT_EQ(wbtest::FilesIn(stick.Root()), (std::vector<std::string>{"other.xls", "stats.xls"}));
 }
