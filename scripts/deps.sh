@@ -7,6 +7,8 @@ TEST_PACKAGES="xvfb xdotool googletest libgtest-dev libxfixes-dev"
 TEST_PACKAGES="$TEST_PACKAGES cups-filters poppler-utils libreoffice-calc-nogui desktop-file-utils acl e2fsprogs"
 # Calc driven step by step through its Python bridge, under Debian's /usr/bin/python3.
 TEST_PACKAGES="$TEST_PACKAGES python3-uno"
+# A stick's file system through FUSE, mounted by a test as root.
+TEST_PACKAGES="$TEST_PACKAGES exfat-fuse exfatprogs"
 BENCH_PACKAGES="libbenchmark-dev"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

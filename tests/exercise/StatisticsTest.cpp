@@ -41,21 +41,10 @@ const std::string kTimeCaption = "Общее время работы с упра
 using exercise_testing::kMenuClose;
 
 using testing_support::CapturedStderr;
+using testing_support::CurrentFolder;
 using testing_support::ScopedEnv;
 
 enum FinishButton { kPrint, kSaveAs, kRetry, kClose, kExit };
-
-// The current folder, where the file goes without the shared folder, moved for one test.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
-    ~CurrentFolder() { fs::current_path(m_before); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    fs::path m_before = fs::current_path();
-};
 
 // Hands everything to the real workbook but refuses the empty row, as a document that can no longer grow would.
 class RefusingEmptyRow final : public IMWorkbookInterface {

@@ -29,6 +29,18 @@ private:
     std::size_t m_count;
 };
 
+// The current folder moved to another for a while, then back.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& to) { std::filesystem::current_path(to); }
+    ~CurrentFolder() { std::filesystem::current_path(m_before); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path m_before = std::filesystem::current_path();
+};
+
 // Works in a folder for a while and removes it, returning to the folder it came from.
 class WorkingFolder {
 public:

@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ExfatStick.h"
 #include "LoopFileSystem.h"
 #include "SavingSupport.h"
 #include "SharedFileSupport.h"
 #include "WorkbookSupport.h"
 #include "framework/workbook/safety/FileLock.h"
+#include "framework/workbook/safety/Leftover.h"
 #include "framework/workbook/IMWorkbook.h"
 #include "platform/text/Utf8.h"
+#include "support/ScopedState.h"
 
 using wbtest::AddRows;
 using wbtest::Expected;
@@ -32,6 +35,15 @@ using RowMap = std::map<std::string, std::vector<std::string>>;
 namespace {
 
 constexpr int kRows = 10000;  // a megabyte, so that the kill comes while the file is written
+
+// The teacher's rows in a file of the test's own account; its content.
+std::string TeachersRows(const fs::path& file)
+{
+    IMWorkbook teacher(Wide(file), L"Ира");
+    AddRows(teacher, L"i", 0, kRows);
+    teacher.Save(L"");
+    return ReadFile(file);
+}
 
 std::vector<std::string> SetAside(const fs::path& folder)
 {
@@ -174,11 +186,7 @@ TEST(Leftover, AFileOfTwoNamesKeepsOneContentUnderBoth)
     TempDir two;
     const fs::path first = one / "stats.xls";
     const fs::path second = two / "stats.xls";
-    {
-        IMWorkbook teacher(Wide(first), L"Ира");
-        AddRows(teacher, L"i", 0, kRows);
-        teacher.Save(L"");
-    }
+    TeachersRows(first);
     fs::create_hard_link(first, second);
     {
         IMWorkbook pupil(Wide(second), L"Боря");
@@ -198,6 +206,29 @@ TEST(Leftover, AFileOfTwoNamesKeepsOneContentUnderBoth)
     EXPECT_EQ(wbtest::FilesIn(one.Path()), std::vector<std::string>{"stats.xls"});
 }
 
+// A save that names the file relative to its current folder leaves its leftover (it dies before it clears it) and
+// the file cut: a start through the file's other name, in another folder, is led there by the file's pointer.
+TEST(Leftover, APointerWrittenForASaveThroughARelativeNameLeadsToTheLeftover)
+{
+    TempDir one;
+    TempDir two;
+    const fs::path first = one / "stats.xls";
+    const fs::path second = two / "stats.xls";
+    const std::string old = TeachersRows(first);
+    fs::create_hard_link(first, second);
+    {
+        const testing_support::CurrentFolder here(one.Path());
+        const workbook::FileLock lock("stats.xls");
+        const workbook::Leftover kept(lock.Descriptor(), "stats.xls", old, std::string(old.size(), ' '));
+    }
+    wbtest::CutHalfway(first, old.size());
+
+    IMWorkbook start(Wide(second), L"Ира");
+    EXPECT_TRUE(ReadFile(second) == old) << "the old content is back";
+    EXPECT_EQ(SetAside(two.Path()), std::vector<std::string>{});
+    EXPECT_EQ(wbtest::FilesIn(one.Path()), std::vector<std::string>{"stats.xls"});
+}
+
 // A leftover that holds nothing to put back (emptied, or cut short by a kill while it was written, before the file
 // was touched) goes at the next lock, and the file stays as it is.
 TEST(Leftover, OneWithNothingToPutBackGoesAtTheNextLock)
@@ -213,4 +244,202 @@ TEST(Leftover, OneWithNothingToPutBackGoesAtTheNextLock)
         EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
         EXPECT_TRUE(ReadFile(file) == content);
     }
+}
+
+// The states a kill leaves an in-place save in, each made from the leftover of a real save killed as it wrote over
+// the file: the next start keeps the new content once it is whole, puts the old back over the new content followed
+// by the old tail that the cut had not reached, and takes a file emptied since for a new one.
+TEST(Leftover, TheNextStartSettlesEachStateAKilledSaveLeaves)
+{
+    TempDir dir;
+    TempDir other;
+    const fs::path file = dir / "stats.xls";
+    // Blank lines after the workbook, which a save drops: the new content is shorter than the old.
+    const std::string old = TeachersRows(file) + std::string(64 * 1024, '\n');
+    // A second name: a save of the test's own account goes into the file itself too.
+    fs::create_hard_link(file, other / "stats.xls");
+    // What the killed save writes: the same save, let finish.
+    wbtest::WriteFile(file, old);
+    const auto [status, printed] = Finish(SpawnSaver({}, file, "Аня", "a", 0, dir.Path().string() + ".out"));
+    ASSERT_EQ(status, 0) << printed;
+    const std::string written = ReadFile(file);
+    ASSERT_LT(written.size(), old.size());
+    ASSERT_TRUE(KilledWithALeftover({}, file, old));
+    const fs::path leftover = wbtest::Leftovers(dir.Path()).front();
+    const std::string kept = ReadFile(leftover);
+
+    const auto teachers = [](std::vector<std::string> rows) {
+        std::vector<std::string> all = Expected("i", 0, kRows);
+        all.insert(all.end(), rows.begin(), rows.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::string file;   // as the kill, or the teacher after it, left it
+        std::string after;  // once the next start settled it
+        RowMap rows;        // after that start's save
+    };
+    const Case cases[] = {
+        {"killed once the new content was whole, before its leftover went", written, written,
+         {{"Ира", teachers({"t=0"})}, {"Аня", {"a=0"}}}},
+        {"killed before the cut, the old tail after the new content", written + old.substr(written.size()), old,
+         {{"Ира", teachers({"t=0"})}}},
+        {"emptied in place by the teacher", "", "", {{"Ира", {"t=0"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wbtest::WriteFile(file, c.file);
+        wbtest::WriteFile(leftover, kept);
+        {
+            IMWorkbook start(Wide(file), L"Ира");
+            EXPECT_TRUE(ReadFile(file) == c.after);
+            AddRows(start, L"t", 0, 1);
+            start.Save(L"");
+        }
+        EXPECT_EQ(Rows(file), c.rows);
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    }
+}
+
+// The teacher's own save goes into the file (it has a second name) and is killed halfway. The next run of a member
+// of the file's group, or of an account that the file's ACL names, reads and puts back the old content that the
+// teacher's save kept, and its rows go into the file.
+TEST(Leftover, EveryAccountThatMayWriteTheFileReadsTheLeftoverOfTheOwnersKilledSave)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "three accounts need root";
+    constexpr uid_t kTeacher = 4000;
+    struct Case {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        const char* acl;
+        std::vector<std::string> account;
+    };
+    const Case cases[] = {
+        {"a member of the file's group, which the teacher is not in", wbtest::kClass, 0660, nullptr, wbtest::kAsPupil},
+        {"an account that the file's ACL names", kTeacher, 0600, "u:4001:rw", wbtest::AsAccount(4001, 4001)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir other;
+        fs::permissions(dir.Path(), fs::perms::all);
+        const fs::path file = dir / "stats.xls";
+        const std::string old = wbtest::MakeTeachersFile(file, kRows);
+        ASSERT_EQ(::chown(file.c_str(), kTeacher, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.acl != nullptr) {
+            ASSERT_EQ(wbtest::Run({"setfacl", "-m", c.acl, file.string()}), 0);
+        }
+        fs::create_hard_link(file, other / "stats.xls");
+        ASSERT_TRUE(KilledWithALeftover(wbtest::AsAccount(kTeacher, kTeacher), file, old));
+        wbtest::CutHalfway(file, old.size());
+
+        std::string errors;
+        const auto [status, printed] =
+            Finish(SpawnSaver(c.account, file, "Петя", "p", 0, dir.Path().string() + ".out"), &errors);
+        EXPECT_EQ(status, 0) << printed << errors;
+        EXPECT_EQ(printed, "1\n" + file.string()) << errors;
+        EXPECT_EQ(Rows(file), (RowMap{{"Ира", Expected("i", 0, kRows)}, {"Петя", Expected("p", 0, 1)}}));
+        EXPECT_EQ(wbtest::FilesIn(dir.Path()), std::vector<std::string>{"stats.xls"});
+    }
+}
+
+// The teacher's save of a private file was killed; the teacher then deleted the file and made a new one for the
+// class. The leftover, which the pupils may not read and which is older than the new file, is not the new file's: a
+// pupil's save clears it away and goes into the file.
+TEST(Leftover, AnUnreadableLeftoverOlderThanTheFileIsClearedAndTheSaveLands)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "two accounts and a file system of the test's own need root";
+    constexpr uid_t kTeacher = 4000;
+    wbtest::LoopFileSystem disk;  // which keeps the files' birth times
+    ASSERT_TRUE(disk.Mounted()) << disk.Failure();
+    const fs::path folder = disk.Root() / "class";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    const fs::path file = folder / "stats.xls";
+    const std::string old = wbtest::MakeTeachersFile(file, kRows);
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    fs::create_hard_link(file, disk.Root() / "stats.xls");  // so that the teacher's save goes into the file
+    ASSERT_TRUE(KilledWithALeftover(wbtest::AsAccount(kTeacher, kTeacher), file, old));
+
+    TempDir elsewhere;
+    IMWorkbook(Wide(elsewhere / "new.xls"), L"Ира").Save(L"");
+    const std::string fresh = ReadFile(elsewhere / "new.xls");
+    fs::remove(file);
+    fs::remove(disk.Root() / "stats.xls");
+    wbtest::WriteFile(file, fresh);
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, wbtest::kClass), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+
+    std::string errors;
+    const auto [status, printed] =
+        Finish(SpawnSaver(wbtest::kAsPupil, file, "Петя", "p", 0, folder.string() + ".out"), &errors);
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_EQ(printed, "1\n" + file.string()) << errors;
+    EXPECT_EQ(Rows(file), (RowMap{{"Ира", {}}, {"Петя", Expected("p", 0, 1)}}));
+    EXPECT_EQ(wbtest::FilesIn(folder), std::vector<std::string>{"stats.xls"});
+}
+
+// After the pupil's save was killed, the teacher moves the file to another folder of the same disk, where it keeps
+// its number. Its leftover can never be put back: the next save in the class folder, of another exercise's
+// workbook, clears it away, and the moved file stays as it is.
+TEST(Leftover, AnOrphanWhoseFileMovedToAnotherFolderOfTheDiskIsSwept)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    TempDir disk;
+    const fs::path folder = disk / "class";
+    const fs::path archive = disk / "archive";
+    fs::create_directory(folder);
+    fs::create_directory(archive);
+    fs::permissions(disk.Path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::all);
+    const fs::path file = folder / "stats.xls";
+    const std::string old = wbtest::MakeTeachersFile(file, kRows);
+    ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+    const ino_t number = Inode(file);
+    fs::rename(file, archive / "stats.xls");
+    const std::string moved = ReadFile(archive / "stats.xls");
+
+    {
+        IMWorkbook run(Wide(folder / "other.xls"), L"Ира");
+        AddRows(run, L"t", 0, 1);
+        run.Save(L"");
+    }
+    EXPECT_EQ(wbtest::FilesIn(folder), std::vector<std::string>{"other.xls"});
+    EXPECT_EQ(Inode(archive / "stats.xls"), number);
+    EXPECT_TRUE(ReadFile(archive / "stats.xls") == moved);
+}
+
+// On a stick whose file system numbers its files anew at every mount (exFAT, FAT), the pupil's save is killed
+// halfway and the stick replugged: the next start still finds the old content that the save kept and puts it back,
+// and the earlier pupils stay in the file.
+TEST(Leftover, IsPutBackOnAStickThatNumbersItsFilesAnewAtEveryMount)
+{
+    if (const std::string missing = wbtest::ExfatStick::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    wbtest::ExfatStick stick;
+    ASSERT_TRUE(stick.Mounted()) << stick.Failure();
+    const fs::path file = stick.Root() / "stats.xls";
+    // Another exercise's file, made first, takes the first number; after the replug the statistics file, looked
+    // up first, takes it.
+    wbtest::WriteFile(stick.Root() / "other.xls", "");
+    const std::string old = TeachersRows(file);
+    ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
+    wbtest::CutHalfway(file, old.size());
+    const ino_t number = Inode(file);
+
+    ASSERT_TRUE(stick.Remount()) << stick.Failure();
+    ASSERT_NE(Inode(file), number) << "the stick kept the file's number";
+    {
+        IMWorkbook start(Wide(file), L"Ира");
+        EXPECT_TRUE(ReadFile(file) == old) << "the old content is back";
+        EXPECT_EQ(SetAside(stick.Root()), std::vector<std::string>{});
+        AddRows(start, L"t", 0, 1);
+        start.Save(L"");
+    }
+    RowMap expected{{"Ира", Expected("i", 0, kRows)}};
+    expected["Ира"].push_back("t=0");
+    EXPECT_EQ(Rows(file), expected);
+    EXPECT_EQ(wbtest::FilesIn(stick.Root()), (std::vector<std::string>{"other.xls", "stats.xls"}));
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <mutex>
 #include <unordered_set>
 #include <random>
 #include <utility>
@@ -215,7 +216,10 @@ Verdict Judge(const Candidate& leftover, int fd, const std::string& path, const 
 // A number for a leftover beside something else at the usual name: not one that another account can guess.
 std::uint64_t UnusualNumber()
 {
-    thread_local std::mt19937_64 random(std::random_device{}());
+    // One for the process, not thread_local: see Random() in LockWait.cpp.
+    static std::mutex mutex;
+    static std::mt19937_64 random(std::random_device{}());
+    const std::lock_guard lock(mutex);
     return 2 + random() % 1000000000;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/workbook/safety/LockWait.h"
 
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -12,10 +13,14 @@ namespace {
 constexpr std::uint64_t kMarkBase = std::uint64_t{1} << 40;
 constexpr std::uint64_t kMarkSpan = std::uint64_t{1} << 30;
 
-std::minstd_rand& Random()
+// One for the process, not thread_local: in this library, loaded at run time, that would be dynamic TLS, which the
+// leak checker of the sanitized build now and then misreads at exit and crashes on.
+std::uint_fast32_t Random()
 {
-    thread_local std::minstd_rand random(std::random_device{}());
-    return random;
+    static std::mutex mutex;
+    static std::minstd_rand random(std::random_device{}());
+    const std::lock_guard lock(mutex);
+    return random();
 }
 
 bool SetMark(int fd, std::uint64_t at, short type)
@@ -49,7 +54,7 @@ ProgressMark::ProgressMark(int fd) : m_fd(fd) { Advance(); }
 
 void ProgressMark::Advance()
 {
-    std::uint64_t next = Random()() % kMarkSpan;
+    std::uint64_t next = Random() % kMarkSpan;
     if (m_at == next) next = (next + 1) % kMarkSpan;
     if (!SetMark(m_fd, next, F_WRLCK)) return;
     if (m_at.has_value()) SetMark(m_fd, *m_at, F_UNLCK);
@@ -71,7 +76,7 @@ bool LockWait::Continue(int fd)
     }
     if (now >= m_deadline) return false;
     // Short naps: a copy that saves again at once must not keep the lock from the others for long.
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + Random()() % 1500));
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + Random() % 1500));
     return true;
 }
 
