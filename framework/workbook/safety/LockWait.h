@@ -10,8 +10,8 @@
 namespace workbook {
 
 // The holder's side: a one-byte write lock far past any content of the locked file open for writing as fd, at a
-// place of its own that moves at each step of the save. A mark that cannot be set (a file system without byte-range locks) is left
-// out: the holder's steps are then not seen.
+// place of its own that moves at each step of the save. A mark that cannot be set (a file system without byte-range
+// locks) is left out: the holder's steps are then not seen.
 class ProgressMark {
 public:
     explicit ProgressMark(int fd);
