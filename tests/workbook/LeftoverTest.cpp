@@ -421,13 +421,14 @@ TEST(Leftover, IsPutBackOnAStickThatNumbersItsFilesAnewAtEveryMount)
     wbtest::ExfatStick stick;
     ASSERT_TRUE(stick.Mounted()) << stick.Failure();
     const fs::path file = stick.Root() / "stats.xls";
-    // Another exercise's file, made first, takes the first number; after the replug the statistics file, looked
-    // up first, takes it.
+    // Another exercise's file, made first, takes the first number; it is gone before the replug, so the statistics
+    // file takes that number then, whatever looks the folder's files up first.
     wbtest::WriteFile(stick.Root() / "other.xls", "");
     const std::string old = TeachersRows(file);
     ASSERT_TRUE(KilledWithALeftover(wbtest::kAsPupil, file, old));
     wbtest::CutHalfway(file, old.size());
     const ino_t number = Inode(file);
+    fs::remove(stick.Root() / "other.xls");
 
     ASSERT_TRUE(stick.Remount()) << stick.Failure();
     ASSERT_NE(Inode(file), number) << "the stick kept the file's number";
@@ -441,5 +442,5 @@ TEST(Leftover, IsPutBackOnAStickThatNumbersItsFilesAnewAtEveryMount)
     RowMap expected{{"Ира", Expected("i", 0, kRows)}};
     expected["Ира"].push_back("t=0");
     EXPECT_EQ(Rows(file), expected);
-    EXPECT_EQ(wbtest::FilesIn(stick.Root()), (std::vector<std::string>{"other.xls", "stats.xls"}));
+    EXPECT_EQ(wbtest::FilesIn(stick.Root()), std::vector<std::string>{"stats.xls"});
 }
