@@ -117,6 +117,9 @@ std::size_t AfterOtherMarkup(std::string_view text, std::size_t at)
 bool CutPadding(std::string_view bytes, std::string& cut)
 {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return false;
+    // Spreadsheet programs end such padding with a row at the sheet's last row; a file without one is read as it is
+    // (the workbook lets its empty rows go all the same), sparing the usual file this pass.
+    if (bytes.find("1048576") == npos) return false;
     std::string out;
     std::size_t copied = 0;
     std::size_t at = bytes.find('<');

@@ -18,7 +18,6 @@ struct PlacedRow {
     DOMElement* row;
     long long first;
     long long last;
-    bool shows;
 };
 
 bool ShowsSomething(const DOMElement* row)
@@ -37,7 +36,7 @@ std::vector<PlacedRow> Rows(DOMElement* table)
     for (DOMElement* row = ss::FirstChild(table, u"Row"); row != nullptr; row = ss::NextSibling(row, u"Row")) {
         const long long first = Place(row, last, nullptr);
         last = Place(row, last, u"Span");
-        rows.push_back({row, first, last, ShowsSomething(row)});
+        rows.push_back({row, first, last});
     }
     return rows;
 }
@@ -59,11 +58,12 @@ void LetGo(DOMElement* row)
     parent->removeChild(row)->release();
 }
 
-// The empty rows at the end of rows[0, end), but for the first one right after the last that shows something.
+// The empty rows at the end of rows[0, end), but for the first one right after the last that shows something. Only
+// the rows from the end back to that one are looked into: a school year's sheets are long.
 bool LetGoEmptyTail(const std::vector<PlacedRow>& rows, std::size_t end)
 {
     std::size_t from = end;
-    while (from > 0 && !rows[from - 1].shows) --from;
+    while (from > 0 && !ShowsSomething(rows[from - 1].row)) --from;
     if (from > 0 && from < end && rows[from].first == rows[from - 1].last + 1 && rows[from].last == rows[from].first) {
         ++from;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <xercesc/dom/DOMElement.hpp>
+
 #include "framework/workbook/SpreadsheetXml.h"
 
 namespace workbook {
@@ -26,6 +28,8 @@ std::optional<long long> Whole(const char16_t* text)
 
 long long Place(const xercesc::DOMElement* element, long long previous, const char16_t* stretch)
 {
+    // Most rows and cells are placed by the one before them alone.
+    if (!element->hasAttributes()) return std::min(previous + 1, kMost);
     long long place = std::max(previous + 1, Whole(ss::Attribute(element, u"Index")).value_or(previous + 1));
     if (stretch != nullptr) place += Whole(ss::Attribute(element, stretch)).value_or(0);
     return std::min(place, kMost);
