@@ -591,6 +591,44 @@ TEST(SharedFileSave, WhatAnotherAccountLeavesAtTheMachinesLockNameNeitherStopsNo
     }
 }
 
+// Where the file system gives no locks, an account that may only read the file makes no lock file of its own for
+// its start (the copies that write would pass one of its over): it reads the file at once, sends its rows beside
+// it, and leaves the file and the lock's name as they were.
+TEST(SharedFileSave, WithoutLocksAnAccountThatMayOnlyReadTheFileReadsItWithoutALockFileOfItsOwn)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    constexpr uid_t kReader = 54321;
+    const TeachersFolder folders;
+    const fs::path& file = folders.file;
+    const std::string before = ReadFile(file);
+    const fs::path name = MachineLockNameOf(file);
+    ASSERT_FALSE(name.empty());
+
+    std::vector<std::string> argv = {"/usr/bin/env", "WORKBOOK_NO_LOCKS_IN=" + folders.dir.Path().string(),
+                                     "WORKBOOK_NO_LOCKS_ERROR=" + std::to_string(ENOLCK)};
+    const std::vector<std::string> asReader = wbtest::AsAccount(kReader, kReader);
+    argv.insert(argv.end(), asReader.begin(), asReader.end());
+    argv.insert(argv.end(), {IM_WORKBOOK_SAVER_WITHOUT_LOCKS, file.string(), "Петя", "p", "0"});
+    const fs::path output = folders.dir.Path().string() + ".p.out";
+    const wbtest::Saver reader{
+        wbtest::SpawnToFiles(argv, output, output.string() + ".err", folders.aside.Path()), output,
+        output.string() + ".err"};
+    const bool ended = testing_support::WaitUntil([&] { return Ended(reader.pid); });
+    if (!ended) ::kill(reader.pid, SIGKILL);
+    std::string errors;
+    const auto [status, printed] = Finish(reader, &errors);
+    ASSERT_TRUE(ended) << "the reader's start never ended";
+    EXPECT_EQ(status, 0) << printed << errors;
+    EXPECT_TRUE(ReadFile(file) == before) << "the file is as it was";
+    EXPECT_EQ(Rows(folders.dir / "stats (2).xls")["Петя"], Expected("p", 0, 1)) << errors;
+    std::vector<std::string> named;
+    for (const auto& entry : fs::directory_iterator(name.parent_path())) {
+        const std::string entryName = entry.path().filename().string();
+        if (entryName.rfind(name.filename().string(), 0) == 0) named.push_back(entryName);
+    }
+    EXPECT_EQ(named, std::vector<std::string>{}) << "no lock file left at the lock's name";
+}
+
 // Where the file system gives no locks and the machine's memory folder is full, the machine's lock goes to the
 // disk, and once room is made in the memory while a copy holds the lock there, another copy still waits for that
 // one: its row lands after what the holder wrote. No lock file is left in either folder.
